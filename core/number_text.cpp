@@ -15,9 +15,10 @@ namespace {
 // digits past them only matter as "something non-zero follows".
 constexpr std::size_t kMaxDigits = 800;
 
-// Past these decimal exponents every non-zero number is out of range, so the
-// exponent is clamped there and never overflows however long the text is.
-constexpr std::int64_t kExponentClamp = 100000;
+// The written exponent stops growing here. Past it every non-zero number is
+// out of range whatever precedes it: the digits before the exponent shift it
+// by at most the text's length, so the sum neither overflows nor changes side.
+constexpr std::int64_t kWrittenExponentLimit = 100'000'000'000'000'000;
 
 // Walks a UTF-8 text one character of the number grammar at a time, skipping
 // blanks and mapping full-width forms and the user's separator to ASCII.
@@ -129,14 +130,14 @@ std::optional<double> ReadNumber(std::string_view text,
     if (IsDigit(c)) {
       any_digit = true;
       if (digit_count == 0 && c == '0') {
-        if (seen_point) exponent = std::max(exponent - 1, -kExponentClamp);
+        if (seen_point) --exponent;
       } else {
         if (digit_count < kMaxDigits) {
           digits[digit_count++] = c;
         } else if (c != '0') {
           more_nonzero = true;
         }
-        if (!seen_point) exponent = std::min(exponent + 1, kExponentClamp);
+        if (!seen_point) ++exponent;
       }
     } else if (c == '.' && !seen_point) {
       seen_point = true;
@@ -159,8 +160,7 @@ std::optional<double> ReadNumber(std::string_view text,
     if (IsDigit(scan.Peek())) {
       std::int64_t written = 0;
       for (char c = scan.Peek(); IsDigit(c); c = scan.Peek()) {
-        written = std::min<std::int64_t>(written * 10 + (c - '0'),
-                                         2 * kExponentClamp);
+        if (written < kWrittenExponentLimit) written = written * 10 + (c - '0');
         scan.Advance();
       }
       exponent += exponent_negative ? -written : written;
