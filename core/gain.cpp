@@ -4,6 +4,21 @@
 #include <limits>
 
 namespace tolvane {
+namespace {
+
+double TenToThe(double exponent) {
+#if defined(__MINGW32__)
+  // mingw-w64's pow multiplies out whole exponents and drifts by up to a few
+  // hundred ulps, so that -6000 dB would show as 1.00000000000003E-300; its
+  // long double pow stays within an ulp of the double result.
+  return static_cast<double>(
+      std::pow(10.0L, static_cast<long double>(exponent)));
+#else
+  return std::pow(10.0, exponent);
+#endif
+}
+
+}  // namespace
 
 std::string_view MessageText(GainWarning warning) {
   switch (warning) {
@@ -46,7 +61,7 @@ ConversionOutcome DecibelsToRatio(std::string_view decibel_text,
       ReadNumber(decibel_text, decimal_separator);
   if (!decibels) return GainWarning::NumberOutOfRange;
   if (*decibels > 6000) return GainWarning::DecibelsTooHigh;
-  const double ratio = std::pow(10.0, *decibels / 20);
+  const double ratio = TenToThe(*decibels / 20);
   // Below the normal range the ratio loses digits and soon becomes 0.
   if (ratio < std::numeric_limits<double>::min()) {
     return GainWarning::DecibelsTooLow;
