@@ -1,0 +1,199 @@
+#include "ui/qt/convert_window.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <limits>
+
+#include "ui/form.h"
+#include "ui/handlers.h"
+
+namespace tolvane {
+namespace {
+
+// The layout is kept at 96 dpi in device-independent pixels; Qt scales
+// those for denser screens.
+constexpr int kLayoutDpi = 96;
+
+constexpr Qt::WindowFlags kFrameFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int Pixels(int twips) { return form::TwipsToPixels(twips, kLayoutDpi); }
+
+QFont FontFor(const form::Font& request) {
+  QFont font(Utf8(request.face));
+  font.setPointSize(request.points);
+  font.setWeight(QFont::Normal);
+  font.setItalic(request.italic);
+  return font;
+}
+
+QWidget* MakeControl(const form::Control& control, QWidget* window) {
+  QWidget* widget = nullptr;
+  switch (control.kind) {
+    case form::ControlKind::kLabel: {
+      auto* label = new QLabel(window);
+      label->setTextFormat(Qt::PlainText);
+      // Centred, a 15-point face loses the least of itself in a 17-pixel row.
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      label->setText(Utf8(control.text));
+      widget = label;
+      break;
+    }
+    case form::ControlKind::kTextBox: {
+      auto* edit = new QLineEdit(window);
+      // The default limit of 32767 would silently cut a longer paste.
+      edit->setMaxLength(std::numeric_limits<int>::max());
+      edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      edit->setText(Utf8(control.text));
+      widget = edit;
+      break;
+    }
+    case form::ControlKind::kPushButton: {
+      auto* button = new QPushButton(Utf8(control.text), window);
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      button->setAccessibleDescription(Utf8(control.accessible));
+      widget = button;
+      break;
+    }
+  }
+  widget->setObjectName(Utf8(control.name));
+  widget->setGeometry(Pixels(control.left), Pixels(control.top),
+                      Pixels(control.width), Pixels(control.height));
+  if (!control.font.IsWindowDefault()) widget->setFont(FontFor(control.font));
+  return widget;
+}
+
+}  // namespace
+
+ConvertWindow::ConvertWindow(QWidget* parent) : QWidget(parent, kFrameFlags) {
+  setObjectName(Utf8(form::kWindowName));
+  setWindowTitle(Utf8(form::kCaption));
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/icon/tolvane-32.png"));
+  icon.addFile(QStringLiteral(":/icon/tolvane-256.png"));
+  setWindowIcon(icon);
+  setFixedSize(Pixels(form::kClientWidth), Pixels(form::kClientHeight));
+
+  // Created in tab order, so that later controls are drawn over earlier
+  // ones (Text1 over the edge of Label1) and the focus chain follows.
+  QWidget* previous = nullptr;
+  for (const form::Control* control : form::ControlsInTabOrder()) {
+    QWidget* widget = MakeControl(*control, this);
+    if (!control->TakesFocus()) continue;
+    if (previous != nullptr) setTabOrder(previous, widget);
+    previous = widget;
+  }
+
+  for (const form::Control& control : form::kControls) {
+    if (control.kind != form::ControlKind::kTextBox) continue;
+    auto* edit = findChild<QLineEdit*>(Utf8(control.name));
+    // The buddy makes the row's label the box's accessible name.
+    findChild<QLabel*>(Utf8(control.accessible))->setBuddy(edit);
+    edit->installEventFilter(this);
+  }
+  text1_ = findChild<QLineEdit*>(QStringLiteral("Text1"));
+  text2_ = findChild<QLineEdit*>(QStringLiteral("Text2"));
+
+  const auto button = [this](const char* name) {
+    return findChild<QPushButton*>(QLatin1String(name));
+  };
+  connect(button("convert1"), &QPushButton::clicked, this,
+          [this] { Convert1Click(*this); });
+  connect(button("convert2"), &QPushButton::clicked, this,
+          [this] { Convert2Click(*this); });
+  connect(button("clear"), &QPushButton::clicked, this,
+          [this] { ClearClick(*this); });
+
+  text1_->setFocus(Qt::OtherFocusReason);
+}
+
+void ConvertWindow::MoveToCentre() {
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                  screen()->availableGeometry()));
+}
+
+std::string ConvertWindow::Text(Box box) const {
+  return BoxEdit(box)->text().toStdString();
+}
+
+void ConvertWindow::SetText(Box box, std::string_view text) {
+  BoxEdit(box)->setText(Utf8(text));
+}
+
+void ConvertWindow::SelectAll(Box box) { BoxEdit(box)->selectAll(); }
+
+void ConvertWindow::ShowWarning(std::string_view title,
+                                std::string_view message) {
+  QMessageBox box(QMessageBox::Information, Utf8(title), Utf8(message),
+                  QMessageBox::Ok, this);
+  box.exec();
+  // Not every window manager hands the focus back to the owner of a closed
+  // box; taking it back puts it on the button that was clicked.
+  activateWindow();
+}
+
+std::string ConvertWindow::DecimalSeparator() const {
+  return QLocale().decimalPoint().toStdString();
+}
+
+bool ConvertWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != text1_ && watched != text2_) {
+    return QWidget::eventFilter(watched, event);
+  }
+  auto* edit = static_cast<QLineEdit*>(watched);
+  const Box box = edit == text1_ ? Box::kText1 : Box::kText2;
+  switch (event->type()) {
+    case QEvent::FocusIn: {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      // Back from its own context menu the box never lost the focus, and
+      // the user's selection is what the menu acted on.
+      if (reason == Qt::PopupFocusReason) break;
+      BoxGotFocus(box);
+      clicked_into_ = reason == Qt::MouseFocusReason ? edit : nullptr;
+      break;
+    }
+    case QEvent::FocusOut:
+      clicked_into_ = nullptr;
+      break;
+    case QEvent::MouseButtonRelease:
+      // The press that brought the focus has put the caret where it landed;
+      // select all again unless the user dragged out a selection.
+      if (clicked_into_ == edit) {
+        clicked_into_ = nullptr;
+        if (!edit->hasSelectedText()) BoxGotFocus(box);
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+QLineEdit* ConvertWindow::BoxEdit(Box box) const {
+  return box == Box::kText1 ? text1_ : text2_;
+}
+
+void ConvertWindow::BoxGotFocus(Box box) {
+  if (box == Box::kText1) {
+    Text1GotFocus(*this);
+  } else {
+    Text2GotFocus(*this);
+  }
+}
+
+}  // namespace tolvane

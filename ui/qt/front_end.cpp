@@ -1,0 +1,23 @@
+#include "ui/front_end.h"
+
+#include <QApplication>
+
+#include "ui/qt/convert_window.h"
+#include "ui/qt/font_stand_ins.h"
+
+namespace tolvane {
+
+int RunFrontEnd(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tolvane"));
+  // Ties the window to the installed desktop entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
+  InstallFontStandIns();
+
+  ConvertWindow window;
+  window.MoveToCentre();
+  window.show();
+  return QApplication::exec();
+}
+
+}  // namespace tolvane
