@@ -1,0 +1,87 @@
+# Installs the build into a scratch DESTDIR and checks the desktop
+# integration: every file in place, the icons at their sizes, and the desktop
+# entry and AppStream metadata valid where their validators are installed.
+#   cmake -DBUILD_DIR=... -DSTAGE_DIR=... -P check_install.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${STAGE_DIR}")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE_DIR} ${CMAKE_COMMAND}
+          --install ${BUILD_DIR} --prefix /usr
+  OUTPUT_QUIET
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed")
+endif()
+
+set(root "${STAGE_DIR}/usr")
+set(desktop "${root}/share/applications/tolvane.desktop")
+set(metainfo "${root}/share/metainfo/org.tolvane.Tolvane.metainfo.xml")
+foreach(file "${root}/bin/tolvane" "${desktop}" "${metainfo}")
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+execute_process(COMMAND test -x "${root}/bin/tolvane" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "bin/tolvane is not executable")
+endif()
+
+foreach(size 32 256)
+  set(icon "${root}/share/icons/hicolor/${size}x${size}/apps/tolvane.png")
+  if(NOT EXISTS "${icon}")
+    message(FATAL_ERROR "not installed: ${icon}")
+  endif()
+  # PNG: the signature, then IHDR with width and height as 32-bit numbers.
+  file(READ "${icon}" header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 0 16 signature)
+  string(SUBSTRING "${header}" 32 16 dimensions)
+  math(EXPR hex_size "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "" hex_size "${hex_size}")
+  string(LENGTH "${hex_size}" digits)
+  math(EXPR padding "8 - ${digits}")
+  string(REPEAT "0" ${padding} zeros)
+  set(expected "${zeros}${hex_size}${zeros}${hex_size}")
+  if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT dimensions STREQUAL
+                                                   expected)
+    message(FATAL_ERROR "${icon} is not a ${size} x ${size} PNG")
+  endif()
+endforeach()
+
+file(STRINGS "${desktop}" lines)
+foreach(wanted "Exec=tolvane" "Icon=tolvane")
+  if(NOT wanted IN_LIST lines)
+    message(FATAL_ERROR "tolvane.desktop lacks ${wanted}")
+  endif()
+endforeach()
+
+set(validated 0)
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} "${desktop}"
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "desktop-file-validate found faults")
+  endif()
+  math(EXPR validated "${validated} + 1")
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --no-color
+                          "${metainfo}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate found faults")
+  endif()
+  # The installed tree as a software centre sees it: metadata, desktop
+  # entry and icon found together.
+  execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --no-color
+                          "${STAGE_DIR}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate-tree found faults")
+  endif()
+  math(EXPR validated "${validated} + 1")
+endif()
+file(REMOVE_RECURSE "${STAGE_DIR}")
+if(validated EQUAL 0)
+  message("SKIPPED: neither desktop-file-validate nor appstreamcli is installed")
+endif()
