@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# Runs Windows programs under Wine in a prefix that belongs to one build.
+#
+#   wine_runner.sh STATE_DIR --prefix       make the prefix afresh
+#   wine_runner.sh STATE_DIR --start        make the prefix if needed, start
+#                                           Xvfb and a persistent wineserver
+#   wine_runner.sh STATE_DIR --stop         stop what --start started
+#   wine_runner.sh STATE_DIR PROGRAM [ARG]  run PROGRAM in the prefix (the
+#                                           emulator that ctest uses)
+#
+# The prefix is made once, under a lock, by whichever call comes first, so
+# that parallel callers (ctest -j) never see half of one. Wine's start-up is
+# the slow part of a test, so --start keeps one wineserver alive for the whole
+# run and every test talks to it.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 STATE_DIR --start | --stop | PROGRAM [ARGS...]" >&2
+  exit 2
+fi
+
+mkdir -p "$1"
+state=$(cd "$1" && pwd)
+shift
+
+find_tool() {
+  local name
+  for name in "$@"; do
+    if [ -x "$name" ]; then
+      echo "$name"
+      return
+    fi
+    if command -v "$name" >/dev/null 2>&1; then
+      command -v "$name"
+      return
+    fi
+  done
+  echo "wine_runner: none of $* found (install wine64)" >&2
+  exit 1
+}
+wine=$(find_tool /usr/lib/wine/wine64 wine64 wine)
+wineserver=$(find_tool /usr/lib/wine/wineserver wineserver)
+
+export WINEPREFIX="$state/prefix"
+export WINEDEBUG=-all
+# No Mono or Gecko installer prompts, no desktop menu entries on the host.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+unset WINEARCH
+
+log="$state/wine.log"
+ready="$WINEPREFIX/.tolvane-ready"
+
+# The registry settings the tests rely on, as a regedit file (UTF-16, since
+# it names the Chinese font faces).
+write_registry_file() {
+  local fonts='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n'
+    printf '"ShowCrashDialog"=dword:00000000\r\n\r\n'
+    printf "[%s]\r\n" "$fonts"
+    printf '"宋体"="AR PL UMing CN"\r\n'
+    printf '"SimSun"="AR PL UMing CN"\r\n'
+    printf '"新宋体"="AR PL UMing CN"\r\n'
+    printf '"NSimSun"="AR PL UMing CN"\r\n'
+    printf '"隶书"="AR PL UKai CN"\r\n'
+    printf '"LiSu"="AR PL UKai CN"\r\n'
+  } | iconv -f UTF-8 -t UTF-16 >"$1"
+}
+
+make_prefix() {
+  [ -e "$ready" ] && return
+  echo "wine_runner: making the Wine prefix $WINEPREFIX" >&2
+  rm -rf "$WINEPREFIX"
+  env -u DISPLAY "$wine" wineboot -i >>"$log" 2>&1 </dev/null 9>&-
+  "$wineserver" -w
+
+  local fonts_dir="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts_dir"
+  if [ -d /usr/share/wine/fonts ]; then
+    cp -n /usr/share/wine/fonts/* "$fonts_dir/"
+  fi
+  local face
+  for face in /usr/share/fonts/truetype/arphic/uming.ttc \
+    /usr/share/fonts/truetype/arphic/ukai.ttc; do
+    if [ -e "$face" ]; then
+      ln -sf "$face" "$fonts_dir/"
+    else
+      echo "wine_runner: $face is missing (fonts-arphic-*)" >&2
+    fi
+  done
+
+  write_registry_file "$state/settings.reg"
+  env -u DISPLAY "$wine" regedit /S "$(printf 'Z:%s' "$state/settings.reg" | tr / '\\')" \
+    >>"$log" 2>&1 </dev/null 9>&-
+  "$wineserver" -w
+  touch "$ready"
+}
+
+# The lock is fd 9; whatever is left running in the background gets it closed
+# (9>&-), or the next caller would wait for it forever.
+with_lock() {
+  exec 9>"$state/lock"
+  flock 9
+  "$@"
+  flock -u 9
+  exec 9>&-
+}
+
+xvfb_alive() {
+  [ -s "$state/xvfb.pid" ] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null
+}
+
+stop_xvfb() {
+  if xvfb_alive; then
+    local pid
+    pid=$(cat "$state/xvfb.pid")
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
+  rm -f "$state/xvfb.pid" "$state/display"
+}
+
+start_xvfb() {
+  stop_xvfb
+  rm -f "$state/display.number"
+  # Xvfb picks a free display itself and writes its number once it listens.
+  # Its output goes to a file: ctest waits for every holder of its pipes.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$state/display.number" >"$state/xvfb.log" 2>&1 </dev/null 9>&- &
+  echo $! >"$state/xvfb.pid"
+  for _ in $(seq 100); do
+    if [ -s "$state/display.number" ]; then
+      echo ":$(tr -d '[:space:]' <"$state/display.number")" >"$state/display"
+      return
+    fi
+    xvfb_alive || break
+    sleep 0.1
+  done
+  echo "wine_runner: Xvfb did not start; see $state/xvfb.log" >&2
+  exit 1
+}
+
+start() {
+  make_prefix
+  start_xvfb
+  export DISPLAY
+  DISPLAY=$(cat "$state/display")
+  # A server left over from test discovery would end on its own soon; one
+  # that lives until --stop saves the start-up cost in every test.
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w 2>/dev/null || true
+  "$wineserver" -p >/dev/null 2>&1 </dev/null 9>&-
+  # With no window manager on Xvfb, Wine places its windows itself; left
+  # "managed", every closing window waits two seconds for a manager's reply.
+  # This also starts Wine's background processes, away from ctest's pipes.
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+    >>"$log" 2>&1 </dev/null 9>&-
+  echo "wine_runner: Wine ready on display $DISPLAY" >&2
+}
+
+stop() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w 2>/dev/null || true
+  stop_xvfb
+}
+
+remake_prefix() {
+  stop
+  rm -f "$ready"
+  make_prefix
+}
+
+case "$1" in
+  --prefix) with_lock remake_prefix ;;
+  --start) with_lock start ;;
+  --stop) with_lock stop ;;
+  *)
+    if [ ! -e "$ready" ]; then with_lock make_prefix; fi
+    if xvfb_alive && [ -s "$state/display" ]; then
+      export DISPLAY
+      DISPLAY=$(cat "$state/display")
+    fi
+    # Wine's desktop process, started by the first program that opens a
+    # window, inherits that program's output and holds it for a while after
+    # the program ends; ctest would wait for it each time. So the output
+    # goes through files of the runner's own.
+    out=$(mktemp "$state/out.XXXXXX")
+    err=$(mktemp "$state/err.XXXXXX")
+    trap 'rm -f "$out" "$err"' EXIT
+    "$wine" "$@" >"$out" 2>"$err" &
+    program=$!
+    trap 'kill "$program" 2>/dev/null' TERM INT HUP
+    status=0
+    wait "$program" || status=$?
+    cat "$out"
+    cat "$err" >&2
+    exit "$status"
+    ;;
+esac
