@@ -83,9 +83,10 @@ QWidget* MakeControl(const form::Control& control, QWidget* window) {
 ConvertWindow::ConvertWindow(QWidget* parent) : QWidget(parent, kFrameFlags) {
   setObjectName(Utf8(form::kWindowName));
   setWindowTitle(Utf8(form::kCaption));
+  // With their sizes given, the pictures are decoded only when shown.
   QIcon icon;
-  icon.addFile(QStringLiteral(":/icon/tolvane-32.png"));
-  icon.addFile(QStringLiteral(":/icon/tolvane-256.png"));
+  icon.addFile(QStringLiteral(":/icon/tolvane-32.png"), QSize(32, 32));
+  icon.addFile(QStringLiteral(":/icon/tolvane-256.png"), QSize(256, 256));
   setWindowIcon(icon);
   setFixedSize(Pixels(form::kClientWidth), Pixels(form::kClientHeight));
 
