@@ -48,7 +48,14 @@ export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 unset WINEARCH
 
 log="$state/wine.log"
+# The prefix is ready once it holds the fingerprint of the runner that made
+# it; a changed runner makes it anew.
 ready="$WINEPREFIX/.tolvane-ready"
+fingerprint=$(cksum <"${BASH_SOURCE[0]}" | cut -d' ' -f1)
+
+prefix_ready() {
+  [ "$(cat "$ready" 2>/dev/null)" = "$fingerprint" ]
+}
 
 # The registry settings the tests rely on, as a regedit file (UTF-16, since
 # it names the Chinese font faces).
@@ -64,13 +71,27 @@ write_registry_file() {
     printf '"新宋体"="AR PL UMing CN"\r\n'
     printf '"NSimSun"="AR PL UMing CN"\r\n'
     printf '"隶书"="AR PL UKai CN"\r\n'
-    printf '"LiSu"="AR PL UKai CN"\r\n'
+    printf '"LiSu"="AR PL UKai CN"\r\n\r\n'
+    # Wine falls back to a Chinese face for Tahoma but not for its bold
+    # face, which draws the captions: "Tolvane工具" would end in two boxes.
+    printf '[%s]\r\n' "${fonts%\\*}\\FontLink\\SystemLink"
+    printf '"Tahoma Bold"=hex(7):%s\r\n' "$(multi_string 'uming.ttc,AR PL UMing CN')"
   } | iconv -f UTF-8 -t UTF-16 >"$1"
 }
 
+# A REG_MULTI_SZ of one string, as regedit writes it: UTF-16LE bytes in hex.
+multi_string() {
+  printf '%s\0\0' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 |
+    tr -s ' \n' ',' | sed 's/^,//; s/,$//'
+}
+
 make_prefix() {
-  [ -e "$ready" ] && return
+  prefix_ready && return
   echo "wine_runner: making the Wine prefix $WINEPREFIX" >&2
+  if [ -d "$WINEPREFIX" ]; then
+    "$wineserver" -k >/dev/null 2>&1 || true
+    "$wineserver" -w 2>/dev/null || true
+  fi
   rm -rf "$WINEPREFIX"
   env -u DISPLAY "$wine" wineboot -i >>"$log" 2>&1 </dev/null 9>&-
   "$wineserver" -w
@@ -94,7 +115,7 @@ make_prefix() {
   env -u DISPLAY "$wine" regedit /S "$(printf 'Z:%s' "$state/settings.reg" | tr / '\\')" \
     >>"$log" 2>&1 </dev/null 9>&-
   "$wineserver" -w
-  touch "$ready"
+  echo "$fingerprint" >"$ready"
 }
 
 # The lock is fd 9; whatever is left running in the background gets it closed
@@ -179,7 +200,7 @@ case "$1" in
   --start) with_lock start ;;
   --stop) with_lock stop ;;
   *)
-    if [ ! -e "$ready" ]; then with_lock make_prefix; fi
+    prefix_ready || with_lock make_prefix
     if xvfb_alive && [ -s "$state/display" ]; then
       export DISPLAY
       DISPLAY=$(cat "$state/display")
