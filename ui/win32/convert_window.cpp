@@ -46,10 +46,8 @@ struct ChildClass {
   DWORD ex_style;
 };
 
-// Every child is a group of its own, so that the arrow keys never walk the
-// focus into a label.
 ChildClass ClassFor(form::ControlKind kind) {
-  constexpr DWORD kChild = WS_CHILD | WS_VISIBLE | WS_GROUP;
+  constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
   switch (kind) {
     case form::ControlKind::kLabel:
       return {WC_STATICW, kChild | SS_LEFT | SS_NOPREFIX, 0};
