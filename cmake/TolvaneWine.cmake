@@ -8,16 +8,29 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR TARGET tolvane_wine_prefix)
 endif()
 
 # Wine's first start in a new prefix takes longer than the five seconds
-# that gtest_discover_tests waits; the build makes the prefix instead.
+# that gtest_discover_tests waits; the build makes the prefix instead. Where
+# Wine is missing the programs still build, and the tests say what is wrong.
+find_program(
+  TOLVANE_WINE
+  NAMES wine64 wine
+  PATHS /usr/lib/wine)
 set(TOLVANE_WINE_PREFIX_STAMP "${CMAKE_CURRENT_BINARY_DIR}/wine_prefix.stamp")
-add_custom_command(
-  OUTPUT "${TOLVANE_WINE_PREFIX_STAMP}"
-  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --prefix
-  COMMAND ${CMAKE_COMMAND} -E touch "${TOLVANE_WINE_PREFIX_STAMP}"
-  DEPENDS "${PROJECT_SOURCE_DIR}/cmake/wine_runner.sh"
-  COMMENT "Making the Wine prefix for the tests"
-  VERBATIM)
-add_custom_target(tolvane_wine_prefix ALL DEPENDS "${TOLVANE_WINE_PREFIX_STAMP}")
+if(TOLVANE_WINE)
+  add_custom_command(
+    OUTPUT "${TOLVANE_WINE_PREFIX_STAMP}"
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --prefix
+    COMMAND ${CMAKE_COMMAND} -E touch "${TOLVANE_WINE_PREFIX_STAMP}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/cmake/wine_runner.sh"
+    COMMENT "Making the Wine prefix for the tests"
+    VERBATIM)
+else()
+  message(WARNING "Wine not found (wine64): the tests cannot run")
+  add_custom_command(OUTPUT "${TOLVANE_WINE_PREFIX_STAMP}"
+                     COMMAND ${CMAKE_COMMAND} -E touch
+                             "${TOLVANE_WINE_PREFIX_STAMP}")
+endif()
+add_custom_target(tolvane_wine_prefix ALL
+                  DEPENDS "${TOLVANE_WINE_PREFIX_STAMP}")
 
 add_test(NAME wine_start COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --start)
 add_test(NAME wine_stop COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --stop)
