@@ -1,0 +1,92 @@
+// Feeds arbitrary bytes to the conversions and to ReadNumber, and aborts on
+// any outcome that is neither a warning nor a finite number text that reads
+// back as itself.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/gain.h"
+
+namespace {
+
+using tolvane::ConversionOutcome;
+using tolvane::GainWarning;
+
+[[noreturn]] void Fail(const char* what, std::string_view detail) {
+  std::fprintf(stderr, "%s: \"%.*s\"\n", what, static_cast<int>(detail.size()),
+               detail.data());
+  std::abort();
+}
+
+bool IsNumberCharacter(char c, std::string_view separator) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'E' ||
+         separator.find(c) != std::string_view::npos;
+}
+
+void CheckOutcome(const ConversionOutcome& outcome,
+                  std::string_view separator) {
+  if (const auto* warning = std::get_if<GainWarning>(&outcome)) {
+    if (tolvane::MessageText(*warning).empty()) Fail("no message", "");
+    return;
+  }
+  const std::string& text = std::get<std::string>(outcome);
+  if (text.empty()) Fail("empty result", text);
+  for (char c : text) {
+    if (!IsNumberCharacter(c, separator)) Fail("not a number text", text);
+  }
+  // Results lie well inside the normal range, where 15 digits read back to a
+  // double that writes them again.
+  const std::optional<double> value = tolvane::ReadNumber(text, separator);
+  if (!value || !std::isfinite(*value)) Fail("result does not read", text);
+  if (tolvane::FormatNumber(*value, separator) != text) {
+    Fail("result does not read back as itself", text);
+  }
+}
+
+void CheckRead(std::string_view text, std::string_view separator) {
+  const std::optional<double> value = tolvane::ReadNumber(text, separator);
+  if (!value) return;
+  if (!std::isfinite(*value)) Fail("read a non-finite number", text);
+  const std::string written = tolvane::FormatNumber(*value, separator);
+  const std::optional<double> again = tolvane::ReadNumber(written, separator);
+  if (!again) {
+    // Only the top of the range rounds past the largest double in 15 digits.
+    const std::string top = tolvane::FormatNumber(
+        std::copysign(std::numeric_limits<double>::max(), *value), separator);
+    if (written != top) Fail("written number does not read", written);
+    return;
+  }
+  if (tolvane::FormatNumber(*again, separator) != written) {
+    Fail("written number does not read back as itself", written);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (const std::string_view separator : {".", ","}) {
+    CheckOutcome(tolvane::RatioToDecibels(text, separator), separator);
+    CheckOutcome(tolvane::DecibelsToRatio(text, separator), separator);
+    CheckRead(text, separator);
+  }
+  // Without a comma in it the separator makes no difference.
+  if (text.find(',') == std::string_view::npos) {
+    const std::optional<double> with_stop = tolvane::ReadNumber(text, ".");
+    const std::optional<double> with_comma = tolvane::ReadNumber(text, ",");
+    if (with_stop.has_value() != with_comma.has_value() ||
+        (with_stop && std::signbit(*with_stop) != std::signbit(*with_comma)) ||
+        (with_stop && *with_stop != *with_comma)) {
+      Fail("the separator changed a text without it", text);
+    }
+  }
+  return 0;
+}
