@@ -37,6 +37,22 @@ void ExpectReads(const std::vector<ReadCase>& cases,
   }
 }
 
+// Joins by appending: GCC 12 wrongly warns (-Wrestrict) about a literal
+// plus a std::string at -O3.
+template <typename... Pieces>
+std::string Cat(const Pieces&... pieces) {
+  std::string text;
+  (text.append(std::string_view(pieces)), ...);
+  return text;
+}
+
+std::string Repeat(std::string_view piece, std::size_t count) {
+  std::string text;
+  text.reserve(piece.size() * count);
+  for (std::size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
 TEST(ReadNumberTest, ReadsTheLeadingNumber) {
   ExpectReads({
       {"12abc", 12},
@@ -73,7 +89,7 @@ TEST(ReadNumberTest, ExponentNeedsDigits) {
       {"5Ee5", 5},
       {"6E \t", 6},
       {"7E+-1", 7},
-      {"1e" + std::string(1000, '0') + "5", 1e5},
+      {Cat("1e", std::string(1000, '0'), "5"), 1e5},
   });
 }
 
@@ -127,13 +143,6 @@ TEST(ReadNumberTest, TakesTheSeparatorAsADecimalPoint) {
               "\xD9\xAB");  // U+066B, two bytes
 }
 
-std::string Repeat(std::string_view piece, std::size_t count) {
-  std::string text;
-  text.reserve(piece.size() * count);
-  for (std::size_t i = 0; i < count; ++i) text += piece;
-  return text;
-}
-
 // A non-zero number that rounds to infinity or to zero cannot be read.
 TEST(ReadNumberTest, RefusesNumbersBeyondTheDoubleRange) {
   constexpr double kMax = std::numeric_limits<double>::max();
@@ -141,8 +150,8 @@ TEST(ReadNumberTest, RefusesNumbersBeyondTheDoubleRange) {
       {"1E400", std::nullopt},
       {"-1E999", std::nullopt},
       {std::string(400, '9'), std::nullopt},
-      {"1" + std::string(309, '0'), std::nullopt},
-      {"1" + std::string(308, '0'), 1e308},
+      {Cat("1", std::string(309, '0')), std::nullopt},
+      {Cat("1", std::string(308, '0')), 1e308},
       {"1E-400", std::nullopt},
       {"-1E-400", std::nullopt},
       {"1e99999999999999999999999", std::nullopt},
@@ -174,14 +183,15 @@ TEST(ReadNumberTest, RoundsLongTextsCorrectly) {
   const double one_up = std::nextafter(1.0, 2.0);
   ExpectReads({
       {one_and_half_ulp, 1},  // a tie goes to the even neighbour
-      {one_and_half_ulp + std::string(1000, '0') + "1", one_up},
-      {one_and_half_ulp + std::string(1000, '0'), 1},
+      {Cat(one_and_half_ulp, std::string(1000, '0'), "1"), one_up},
+      {Cat(one_and_half_ulp, std::string(1000, '0')), 1},
       {"9007199254740993", 9007199254740992},  // 2^53 + 1
-      {"9007199254740993." + std::string(900, '0') + "1", 9007199254740994},
-      {"9007199254740993" + std::string(800, '0') + "1e-801", 9007199254740994},
-      {"1" + std::string(200000, '0') + "e-200000", 1},
-      {"0." + std::string(200000, '0') + "1e200001", 1},
-      {"-0." + std::string(200000, '0') + "1e200001", -1},
+      {Cat("9007199254740993.", std::string(900, '0'), "1"), 9007199254740994},
+      {Cat("9007199254740993", std::string(800, '0'), "1e-801"),
+       9007199254740994},
+      {Cat("1", std::string(200000, '0'), "e-200000"), 1},
+      {Cat("0.", std::string(200000, '0'), "1e200001"), 1},
+      {Cat("-0.", std::string(200000, '0'), "1e200001"), -1},
   });
 }
 
@@ -197,18 +207,18 @@ TEST(ReadNumberTest, ReadsMegabyteTextsQuickly) {
   constexpr std::size_t kMegabyte = 1 << 20;
   const LongCase kCases[] = {
       {"digits", std::string(kMegabyte, '1'), std::nullopt},
-      {"blanks then 5", std::string(kMegabyte, ' ') + "5", 5},
-      {"E then blanks", "1E" + std::string(kMegabyte, ' '), 1},
-      {"E then blanks and x", "1E" + Repeat("\t ", kMegabyte / 2) + "x", 1},
-      {"zeros after the point", "0." + std::string(kMegabyte, '0') + "1",
+      {"blanks then 5", Cat(std::string(kMegabyte, ' '), "5"), 5},
+      {"E then blanks", Cat("1E", std::string(kMegabyte, ' ')), 1},
+      {"E then blanks and x", Cat("1E", Repeat("\t ", kMegabyte / 2), "x"), 1},
+      {"zeros after the point", Cat("0.", std::string(kMegabyte, '0'), "1"),
        std::nullopt},
-      {"leading zeros", std::string(kMegabyte, '0') + "7", 7},
+      {"leading zeros", Cat(std::string(kMegabyte, '0'), "7"), 7},
       {"full-width digits", Repeat("\xEF\xBC\x91", kMegabyte / 3),
        std::nullopt},
-      {"ideographic spaces", "1" + Repeat("\xE3\x80\x80", kMegabyte / 3) + "2",
-       12},
-      {"exponent digits", "1e" + std::string(kMegabyte, '9'), std::nullopt},
-      {"separators", "1" + Repeat(",", kMegabyte), 1},
+      {"ideographic spaces",
+       Cat("1", Repeat("\xE3\x80\x80", kMegabyte / 3), "2"), 12},
+      {"exponent digits", Cat("1e", std::string(kMegabyte, '9')), std::nullopt},
+      {"separators", Cat("1", Repeat(",", kMegabyte)), 1},
   };
   for (const LongCase& c : kCases) {
     const auto start = std::chrono::steady_clock::now();
