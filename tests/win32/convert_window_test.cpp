@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,46 @@ LOGFONTW FontOf(HWND control) {
 }
 
 std::wstring Wide(std::string_view text) { return Utf16(text); }
+
+// A 32-bit picture to draw into and read back, top row first.
+class Picture {
+ public:
+  Picture(int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~Picture() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  HDC dc() const { return dc_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  DWORD At(int x, int y) const {
+    GdiFlush();
+    return static_cast<const DWORD*>(bits_)[y * width_ + x] & 0xFFFFFF;
+  }
+
+ private:
+  int width_;
+  int height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+  void* bits_ = nullptr;
+};
 
 class ConvertWindowTest : public ::testing::Test {
  protected:
@@ -94,6 +135,18 @@ class ConvertWindowTest : public ::testing::Test {
     const std::size_t point = number.find(L'.');
     if (point != std::wstring::npos) number.replace(point, 1, separator);
     return number;
+  }
+
+  // Sends what Windows sends when the window moves to a screen of `dpi`,
+  // and gives the frame it suggested.
+  RECT MoveToDpi(int dpi) const {
+    RECT suggested{50, 60, 50 + form::TwipsToPixels(form::kClientWidth, dpi),
+                   60 + form::TwipsToPixels(form::kClientHeight, dpi)};
+    EXPECT_TRUE(AdjustWindowRectForDpi(suggested, ConvertWindow::kStyle,
+                                       ConvertWindow::kExStyle, dpi));
+    SendMessageW(handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    return suggested;
   }
 
   // Every control where the form puts it at `dpi`, in its font.
@@ -238,6 +291,110 @@ TEST_F(ConvertWindowTest, LabelsLetTheWindowShowThrough) {
     EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
   }
   DeleteDC(dc);
+}
+
+TEST_F(ConvertWindowTest, LabelsShowTheirTextWholeAndCentredInTheirRows) {
+  // Each label as the screen shows it, against its text drawn with no clip
+  // into a taller picture, centred on the same middle. The label has to show
+  // exactly that, and every character whose strokes are no taller than the
+  // row has to keep them all. (A 15-point character of the label font can
+  // be taller than its 12.75-point row: it loses the least it can.)
+  for (int dpi : {USER_DEFAULT_SCREEN_DPI, 144, 192}) {
+    MoveToDpi(dpi);
+    RedrawWindow(handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    for (const form::Control& control : form::kControls) {
+      if (control.kind != form::ControlKind::kLabel) continue;
+      SCOPED_TRACE(std::string(control.name) + " at " + std::to_string(dpi) +
+                   " dpi");
+      const HWND label = Child(control.name);
+      EXPECT_NE(GetWindowLongPtrW(label, GWL_STYLE) & SS_CENTERIMAGE, 0);
+      EXPECT_EQ(GetWindowLongPtrW(label, GWL_STYLE) & SS_TYPEMASK, SS_LEFT);
+      RECT row{};
+      GetClientRect(label, &row);
+      const int width = row.right;
+      const int height = row.bottom;
+      const auto font =
+          reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+
+      Picture shown(width, height);
+      const HDC screen = GetDC(label);
+      BitBlt(shown.dc(), 0, 0, width, height, screen, 0, 0, SRCCOPY);
+      ReleaseDC(label, screen);
+
+      const int margin = height;
+      const auto draw_whole = [&](const std::wstring& text) {
+        auto picture = std::make_unique<Picture>(width, height + 2 * margin);
+        const RECT all{0, 0, picture->width(), picture->height()};
+        FillRect(picture->dc(), &all, GetSysColorBrush(COLOR_BTNFACE));
+        SelectObject(picture->dc(), font);
+        SetTextColor(picture->dc(), GetSysColor(COLOR_WINDOWTEXT));
+        SetBkMode(picture->dc(), TRANSPARENT);
+        RECT centred{0, margin, width, margin + height};
+        DrawTextW(
+            picture->dc(), text.c_str(), -1, &centred,
+            DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP);
+        return picture;
+      };
+      const std::wstring text = Wide(control.text);
+      const auto whole = draw_whole(text);
+      const DWORD background = whole->At(0, 0);
+
+      // Where another control lies over the label, the screen shows that.
+      std::vector<RECT> covered;
+      for (const form::Control& other : form::kControls) {
+        if (other.name == control.name) continue;
+        RECT rect{};
+        GetWindowRect(Child(other.name), &rect);
+        MapWindowPoints(nullptr, label, reinterpret_cast<POINT*>(&rect), 2);
+        covered.push_back(rect);
+      }
+      int differing = 0;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const POINT point{x, y};
+          bool hidden = false;
+          for (const RECT& rect : covered) hidden |= PtInRect(&rect, point);
+          if (hidden) continue;
+          const bool ink_shown = shown.At(x, y) != background;
+          const bool ink_drawn = whole->At(x, y + margin) != background;
+          differing += ink_shown != ink_drawn;
+        }
+      }
+      EXPECT_EQ(differing, 0)
+          << "pixels where the label differs from its text drawn centred";
+
+      // A stroke: darker than halfway to the text's colour. The paler edge
+      // that smoothing adds around it may fall outside the row.
+      const int text_grey = GetGValue(GetSysColor(COLOR_WINDOWTEXT));
+      const int stroke_below = (GetGValue(background) + text_grey) / 2;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L' ') continue;
+        const auto character = draw_whole(text.substr(0, i + 1));
+        const auto before = draw_whole(text.substr(0, i));
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < character->height(); ++y) {
+          for (int x = 0; x < width; ++x) {
+            // Only this character's own pixels: what the text up to it
+            // adds to the text before it.
+            const DWORD pixel = character->At(x, y);
+            if (pixel == before->At(x, y) ||
+                static_cast<int>(GetGValue(pixel)) >= stroke_below) {
+              continue;
+            }
+            if (top < 0) top = y;
+            bottom = y;
+          }
+        }
+        if (top < 0 || bottom - top + 1 > height) continue;
+        SCOPED_TRACE("character " + std::to_string(i) + " of " + Utf8(text));
+        EXPECT_GE(top, margin) << "cut at the top";
+        EXPECT_LT(bottom, margin + height) << "cut at the bottom";
+      }
+    }
+  }
 }
 
 TEST_F(ConvertWindowTest, StartsWithTheCaretInTheEmptyText1) {
@@ -425,12 +582,7 @@ TEST_F(ConvertWindowTest, APasted100000CharacterNumberIsKeptWholeAndConverts) {
 TEST_F(ConvertWindowTest, ADenserScreenScalesTheLayoutAndTheFonts) {
   // What Windows sends when the window moves to a screen of another dpi.
   for (int dpi : {144, 192, USER_DEFAULT_SCREEN_DPI}) {
-    RECT suggested{50, 60, 50 + form::TwipsToPixels(form::kClientWidth, dpi),
-                   60 + form::TwipsToPixels(form::kClientHeight, dpi)};
-    ASSERT_TRUE(AdjustWindowRectForDpi(suggested, ConvertWindow::kStyle,
-                                       ConvertWindow::kExStyle, dpi));
-    SendMessageW(handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                 reinterpret_cast<LPARAM>(&suggested));
+    const RECT suggested = MoveToDpi(dpi);
     EXPECT_EQ(window_->dpi(), dpi);
     RECT frame{};
     GetWindowRect(handle(), &frame);

@@ -50,7 +50,9 @@ ChildClass ClassFor(form::ControlKind kind) {
   constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
   switch (kind) {
     case form::ControlKind::kLabel:
-      return {WC_STATICW, kChild | SS_LEFT | SS_NOPREFIX, 0};
+      // One line, centred in its height: a 15-point label is taller than
+      // its 17-pixel row, and drawn from the top it would lose its bottom.
+      return {WC_STATICW, kChild | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0};
     case form::ControlKind::kTextBox:
       return {WC_EDITW, kChild | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
               WS_EX_CLIENTEDGE};
