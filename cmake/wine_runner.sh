@@ -65,6 +65,11 @@ write_registry_file() {
     printf 'Windows Registry Editor Version 5.00\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n'
     printf '"ShowCrashDialog"=dword:00000000\r\n\r\n'
+    # By default Wine's windows take the focus only through WM_TAKE_FOCUS,
+    # and IceWM sends none when it maps a window: under it every Wine
+    # program (notepad too) would open without the keyboard.
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
+    printf '"UseTakeFocus"="N"\r\n\r\n'
     printf "[%s]\r\n" "$fonts"
     printf '"宋体"="AR PL UMing CN"\r\n'
     printf '"SimSun"="AR PL UMing CN"\r\n'

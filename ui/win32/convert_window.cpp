@@ -103,6 +103,10 @@ void ConvertWindow::Show(int show_command) {
                work.left + (work.right - work.left - width) / 2,
                work.top + (work.bottom - work.top - height) / 2, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  // Under Wine a window manager gives the window the keyboard only if the
+  // prefix turns off Wine's WM_TAKE_FOCUS (UseTakeFocus=N); Wine's own
+  // programs open without it just the same. Windows itself needs nothing
+  // more than this.
   ShowWindow(window_, show_command);
   UpdateWindow(window_);
 }
