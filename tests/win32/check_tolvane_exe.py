@@ -32,6 +32,13 @@ LOOKED_UP_AT_RUN_TIME = {
     b"SystemParametersInfoForDpi",
 }
 
+# What the first frame needs: the C runtime, the window, its drawing and its
+# common controls. COM and oleacc (for the buttons' descriptions) are loaded
+# once the window is drawn.
+FIRST_FRAME_DLLS = {
+    "kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "comctl32.dll",
+}
+
 EXE_PATH = None
 
 
@@ -181,6 +188,11 @@ class TolvaneExeTest(unittest.TestCase):
                     f"{dll} is not part of Windows")
         user32 = {symbol.name for symbol in imported["user32.dll"].imports}
         self.assertFalse(user32 & LOOKED_UP_AT_RUN_TIME)
+
+    def test_imports_only_what_the_first_frame_needs(self):
+        imported = {entry.dll.decode().lower()
+                    for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
+        self.assertLessEqual(imported, FIRST_FRAME_DLLS)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -604,6 +605,111 @@ TEST_F(ConvertWindowTest, ClosingTheWindowEndsTheEventLoopAndAsksNothing) {
   MSG message{};
   ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(message.wParam, 0u);
+}
+
+// What screen readers read of a control: its name and description, through
+// oleacc, which the test loads itself only once the window has had its
+// chance to load it.
+struct Readout {
+  std::wstring name;
+  std::wstring description;
+};
+
+class ScreenReader {
+ public:
+  ScreenReader() : oleacc_(LoadLibraryW(L"oleacc.dll")) {
+    using Function = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+    if (oleacc_ != nullptr) {
+      from_window_ = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(
+          GetProcAddress(oleacc_, "AccessibleObjectFromWindow")));
+    }
+  }
+  ~ScreenReader() {
+    if (oleacc_ != nullptr) FreeLibrary(oleacc_);
+  }
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
+
+  bool ok() const { return from_window_ != nullptr; }
+
+  Readout Read(HWND control) const {
+    // IID_IAccessible, given here so that nothing links oleacc.
+    constexpr GUID kAccessible = {
+        0x618736e0,
+        0x3c3d,
+        0x11cf,
+        {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    Readout readout;
+    IAccessible* accessible = nullptr;
+    if (FAILED(from_window_(control, static_cast<DWORD>(OBJID_CLIENT),
+                            kAccessible,
+                            reinterpret_cast<void**>(&accessible)))) {
+      return readout;
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if (accessible->get_accName(self, &text) == S_OK && text != nullptr) {
+      readout.name = text;
+    }
+    SysFreeString(text);
+    text = nullptr;
+    if (accessible->get_accDescription(self, &text) == S_OK &&
+        text != nullptr) {
+      readout.description = text;
+    }
+    SysFreeString(text);
+    accessible->Release();
+    return readout;
+  }
+
+ private:
+  HMODULE oleacc_;
+  HRESULT(WINAPI* from_window_)(HWND, DWORD, REFIID, void**) = nullptr;
+};
+
+TEST(ConvertWindowAccessibilityTest, ButtonsAreDescribedAfterTheFirstFrame) {
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  const auto window = ConvertWindow::Create(GetModuleHandleW(nullptr));
+  ASSERT_NE(window, nullptr);
+  window->Show(SW_SHOWNORMAL);
+  // Shown and drawn, yet neither COM's annotation service nor oleacc has
+  // been asked for.
+  EXPECT_EQ(window->descriptions_result(), S_FALSE);
+  EXPECT_EQ(GetModuleHandleW(L"oleacc.dll"), nullptr);
+  PumpMessages(window->handle());
+  const HRESULT described = window->descriptions_result();
+  EXPECT_NE(described, S_FALSE) << "the descriptions were never set";
+
+  ScreenReader reader;
+  ASSERT_TRUE(reader.ok());
+  for (const form::Control& control : form::kControls) {
+    SCOPED_TRACE(std::string(control.name));
+    const Readout readout = reader.Read(window->Control(control.name));
+    switch (control.kind) {
+      case form::ControlKind::kTextBox:
+        // Named after the label before it.
+        EXPECT_EQ(readout.name,
+                  Wide(form::ControlNamed(control.accessible).text));
+        break;
+      case form::ControlKind::kPushButton:
+        EXPECT_EQ(readout.name, Wide(control.text));
+        // Wine 8 has the service, which annotates nothing (E_NOTIMPL).
+        if (described == S_OK) {
+          EXPECT_EQ(readout.description, Wide(control.accessible));
+        } else {
+          EXPECT_TRUE(described == E_NOTIMPL ||
+                      described == REGDB_E_CLASSNOTREG)
+              << std::hex << described;
+        }
+        break;
+      case form::ControlKind::kLabel:
+        break;
+    }
+  }
 }
 
 }  // namespace

@@ -109,6 +109,10 @@ void ConvertWindow::Show(int show_command) {
   // more than this.
   ShowWindow(window_, show_command);
   UpdateWindow(window_);
+  // COM and oleacc cost the first frame nothing this way.
+  if (!describe_posted_) {
+    describe_posted_ = PostMessageW(window_, kDescribeMessage, 0, 0) != FALSE;
+  }
 }
 
 HWND ConvertWindow::Control(std::string_view name) const {
@@ -181,6 +185,9 @@ LRESULT ConvertWindow::HandleMessage(UINT message, WPARAM wparam,
       break;
     case WM_SETFOCUS:
       OnSetFocus();
+      return 0;
+    case kDescribeMessage:
+      OnDescribe();
       return 0;
     case WM_DPICHANGED:
       OnDpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
@@ -279,7 +286,31 @@ void ConvertWindow::OnDpiChanged(int dpi, const RECT& suggested) {
   LayOut();
 }
 
-void ConvertWindow::OnDestroy() { PostQuitMessage(0); }
+void ConvertWindow::OnDescribe() {
+  if (descriptions_ != nullptr) return;
+  descriptions_ = std::make_unique<AccessibleDescriptions>();
+  descriptions_result_ = S_OK;
+  // The boxes need none: screen readers name them after the label before
+  // them in the tab order.
+  for (const form::Control& control : form::kControls) {
+    if (control.kind != form::ControlKind::kPushButton ||
+        control.accessible.empty()) {
+      continue;
+    }
+    const HRESULT set = descriptions_->Describe(controls_[IndexOf(control)],
+                                                Utf16(control.accessible));
+    if (FAILED(set)) {
+      descriptions_result_ = set;
+      break;
+    }
+  }
+}
+
+void ConvertWindow::OnDestroy() {
+  // While the buttons are still there to take the descriptions back from.
+  descriptions_.reset();
+  PostQuitMessage(0);
+}
 
 void ConvertWindow::OnNcDestroy() {
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);

@@ -12,6 +12,7 @@
 
 #include "ui/convert_view.h"
 #include "ui/form.h"
+#include "ui/win32/accessible_descriptions.h"
 #include "ui/win32/form_fonts.h"
 
 namespace tolvane::win32 {
@@ -25,6 +26,8 @@ class ConvertWindow final : public ConvertView {
   // Control IDs count from here in the order of the form's table; 1 and 2
   // stay free, since those are what Enter and Esc send.
   static constexpr int kFirstControlId = 100;
+  // Posted by Show: set the descriptions after the first frame.
+  static constexpr UINT kDescribeMessage = WM_APP;
 
   // Creates the hidden window with all its controls, its icon taken from
   // `instance`'s resources. Null if Windows refuses the window.
@@ -35,13 +38,17 @@ class ConvertWindow final : public ConvertView {
   ConvertWindow& operator=(const ConvertWindow&) = delete;
 
   // Centres the window on its screen's work area and shows it; the focus
-  // goes into Text1.
+  // goes into Text1. Once it is drawn, its buttons get their descriptions
+  // for screen readers.
   void Show(int show_command);
 
   HWND handle() const { return window_; }
   // The child window for the form's control called `name`.
   HWND Control(std::string_view name) const;
   int dpi() const { return dpi_; }
+  // How setting the buttons' descriptions went: S_FALSE until it was tried,
+  // then S_OK or the system's refusal (which the window ignores).
+  HRESULT descriptions_result() const { return descriptions_result_; }
 
   // ConvertView over the real controls.
   std::string Text(Box box) const override;
@@ -63,6 +70,7 @@ class ConvertWindow final : public ConvertView {
   void OnActivate(WPARAM wparam);
   void OnSetFocus();
   void OnDpiChanged(int dpi, const RECT& suggested);
+  void OnDescribe();
   void OnDestroy();
   void OnNcDestroy();
 
@@ -77,6 +85,9 @@ class ConvertWindow final : public ConvertView {
   std::array<HWND, form::kControls.size()> controls_{};
   // The control to give the focus back to when the window is active again.
   HWND focus_ = nullptr;
+  bool describe_posted_ = false;
+  std::unique_ptr<AccessibleDescriptions> descriptions_;
+  HRESULT descriptions_result_ = S_FALSE;
 };
 
 }  // namespace tolvane::win32
