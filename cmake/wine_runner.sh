@@ -70,11 +70,13 @@ write_registry_file() {
     # program (notepad too) would open without the keyboard.
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
     printf '"UseTakeFocus"="N"\r\n\r\n'
+    # AR PL UMing draws its hairlines pale grey at the boxes' 16 pixels;
+    # Noto Serif CJK draws them black.
     printf "[%s]\r\n" "$fonts"
-    printf '"宋体"="AR PL UMing CN"\r\n'
-    printf '"SimSun"="AR PL UMing CN"\r\n'
-    printf '"新宋体"="AR PL UMing CN"\r\n'
-    printf '"NSimSun"="AR PL UMing CN"\r\n'
+    printf '"宋体"="Noto Serif CJK SC"\r\n'
+    printf '"SimSun"="Noto Serif CJK SC"\r\n'
+    printf '"新宋体"="Noto Serif CJK SC"\r\n'
+    printf '"NSimSun"="Noto Serif CJK SC"\r\n'
     printf '"隶书"="AR PL UKai CN"\r\n'
     printf '"LiSu"="AR PL UKai CN"\r\n\r\n'
     # Wine falls back to a Chinese face for Tahoma but not for its bold
@@ -108,11 +110,12 @@ make_prefix() {
   fi
   local face
   for face in /usr/share/fonts/truetype/arphic/uming.ttc \
-    /usr/share/fonts/truetype/arphic/ukai.ttc; do
+    /usr/share/fonts/truetype/arphic/ukai.ttc \
+    /usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc; do
     if [ -e "$face" ]; then
       ln -sf "$face" "$fonts_dir/"
     else
-      echo "wine_runner: $face is missing (fonts-arphic-*)" >&2
+      echo "wine_runner: $face is missing (fonts-arphic-*, fonts-noto-cjk)" >&2
     fi
   done
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -395,6 +396,46 @@ TEST_F(ConvertWindowTest, LabelsShowTheirTextWholeAndCentredInTheirRows) {
         EXPECT_LT(bottom, margin + height) << "cut at the bottom";
       }
     }
+  }
+}
+
+TEST_F(ConvertWindowTest, BoxesDrawTheirTextSolidly) {
+  // A result as the boxes show it: its strokes have to reach the text's
+  // colour, not stay a pale grey as a face of hairlines leaves them.
+  const std::wstring result = L"6.02059991327962";
+  for (const char* name : {"Text1", "Text2"}) {
+    SCOPED_TRACE(name);
+    const HWND box = Child(name);
+    SetWindowTextW(box, result.c_str());
+    SetFocus(Child("clear"));
+    RedrawWindow(box, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Pump();
+    RECT client{};
+    GetClientRect(box, &client);
+    Picture shown(client.right, client.bottom);
+    const HDC screen = GetDC(box);
+    BitBlt(shown.dc(), 0, 0, client.right, client.bottom, screen, 0, 0,
+           SRCCOPY);
+    ReleaseDC(box, screen);
+
+    const int text_grey = GetGValue(GetSysColor(COLOR_WINDOWTEXT));
+    const int background_grey = GetGValue(GetSysColor(COLOR_WINDOW));
+    // Pixels at least three quarters of the way to the text's colour.
+    const int solid_below = text_grey + (background_grey - text_grey) / 4;
+    int darkest = 255;
+    int solid = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        const int grey = GetGValue(shown.At(x, y));
+        darkest = std::min(darkest, grey);
+        solid += grey < solid_below;
+      }
+    }
+    // Each of the 16 characters has a stroke or two of solid pixels.
+    EXPECT_GE(solid, static_cast<int>(result.size()) * 4)
+        << "darkest grey " << darkest << " of the text's " << text_grey;
+    SetWindowTextW(box, L"");
   }
 }
 
