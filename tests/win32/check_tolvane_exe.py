@@ -189,6 +189,12 @@ class TolvaneExeTest(unittest.TestCase):
         user32 = {symbol.name for symbol in imported["user32.dll"].imports}
         self.assertFalse(user32 & LOOKED_UP_AT_RUN_TIME)
 
+    def test_ends_quietly_without_the_name_demangler(self):
+        # The library's verbose terminate handler, which brings the
+        # demangler along, announces itself with this.
+        with open(EXE_PATH, "rb") as exe:
+            self.assertNotIn(b"terminate called after throwing", exe.read())
+
     def test_imports_only_what_the_first_frame_needs(self):
         imported = {entry.dll.decode().lower()
                     for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
