@@ -6,7 +6,10 @@
 # window is viewable (mapped) and, where map_timer can see drawing, until its
 # contents stop changing (settled), and the peak resident memory, as medians
 # of RUNS runs (15 unless set), the programs taking turns; for Tolvane.exe
-# also the ratios to the floor.
+# also the ratios to the floor. Beside them, as a peer: Tolvane.exe's first
+# frame without Tolvane (win32_same_window.cpp), the same controls, fonts and
+# icon made by plain calls, which tells the window's content from what the
+# program adds to it.
 # TOLVANE_EXE picks another build of the program; TOLVANE_EXE_BASELINE adds a
 # second build to the same run (one built from another commit, say).
 # Called by bench/startup/run --windows.
@@ -36,7 +39,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [ ! -f "$program" ]; then
+# The resource script (icon and manifest) comes from the build's configure.
+resources=build/windows/ui/win32/tolvane.rc
+if [ ! -f "$program" ] || [ ! -f "$resources" ]; then
   cmake --preset windows >/dev/null
   cmake --build --preset windows -j "$(nproc)" --target tolvane_exe
 fi
@@ -51,6 +56,10 @@ x86_64-w64-mingw32-windres "$out/win32_floor.rc" -O coff -o "$out/win32_floor.re
 x86_64-w64-mingw32-g++-posix -O2 -std=c++20 -Wall -Wextra -municode -mwindows \
   -static bench/startup/win32_floor.cpp "$out/win32_floor.res.o" \
   -o "$out/win32_floor.exe"
+x86_64-w64-mingw32-windres -I"$PWD" "$resources" -O coff -o "$out/tolvane.res.o"
+x86_64-w64-mingw32-g++-posix -O2 -std=c++20 -Wall -Wextra -municode -mwindows \
+  -static bench/startup/win32_same_window.cpp "$out/tolvane.res.o" -lcomctl32 \
+  -o "$out/win32_same_window.exe"
 
 # A Wine prefix of the benchmark's own, made as the tests' is.
 runner=cmake/wine_runner.sh
@@ -99,6 +108,8 @@ if [ -n "$baseline" ]; then
   names+=(baseline)
   commands+=("$baseline")
 fi
+names+=(same-window)
+commands+=("$out/win32_same_window.exe")
 
 measure() {  # index of the program
   "$out/map_timer" 300 "$wine" "${commands[$1]}" 2>/dev/null
@@ -150,25 +161,30 @@ for name, samples in rows.items():
 
 # The ratio of the medians, and the quartiles of the ratio run by run (the
 # programs ran back to back in each run, so they shared its noise).
-floor = rows["floor"]
-print("\nratio to the floor (limit: 1.05)")
-print(f"{'program':<11} {'mapped':>18} {'settled':>18} {'peak RSS':>9}")
-for name in ("tolvane", "baseline"):
-    if name not in rows:
-        continue
-    ours = rows[name]
-    ratio = {}
+def ratios(ours, reference):
+    cells = []
     for column in (0, 1):
         ours_values = [v[column] for v in ours.values() if v[column] > 0]
-        floor_values = [v[column] for v in floor.values() if v[column] > 0]
-        per_run = [ours[r][column] / floor[r][column] for r in ours
-                   if r in floor and ours[r][column] > 0 and floor[r][column] > 0]
+        reference_values = [v[column] for v in reference.values() if v[column] > 0]
+        per_run = [ours[r][column] / reference[r][column] for r in ours
+                   if r in reference and ours[r][column] > 0 and reference[r][column] > 0]
         if not per_run:
-            ratio[column] = "-"
+            cells.append("-")
             continue
         lo, hi = quartiles(per_run)
-        ratio[column] = (f"{median(ours_values) / median(floor_values):6.2f} "
-                         f"[{lo:4.2f}-{hi:4.2f}]")
-    rss = median([v[2] for v in ours.values()]) / median([v[2] for v in floor.values()])
-    print(f"{name:<11} {ratio[0]:>18} {ratio[1]:>18} {rss:>9.2f}")
+        cells.append(f"{median(ours_values) / median(reference_values):6.2f} "
+                     f"[{lo:4.2f}-{hi:4.2f}]")
+    rss = (median([v[2] for v in ours.values()]) /
+           median([v[2] for v in reference.values()]))
+    return f"{cells[0]:>18} {cells[1]:>18} {rss:>9.2f}"
+
+print("\nratio to the floor (limit: 1.05)")
+print(f"{'program':<11} {'mapped':>18} {'settled':>18} {'peak RSS':>9}")
+for name in ("tolvane", "baseline", "same-window"):
+    if name in rows:
+        print(f"{name:<11} {ratios(rows[name], rows['floor'])}")
+print("\nratio to the same window made by plain calls")
+for name in ("tolvane", "baseline"):
+    if name in rows:
+        print(f"{name:<11} {ratios(rows[name], rows['same-window'])}")
 PY
