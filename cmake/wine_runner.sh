@@ -83,6 +83,9 @@ write_registry_file() {
     # face, which draws the captions: "Tolvane工具" would end in two boxes.
     printf '[%s]\r\n' "${fonts%\\*}\\FontLink\\SystemLink"
     printf '"Tahoma Bold"=hex(7):%s\r\n' "$(multi_string 'uming.ttc,AR PL UMing CN')"
+    # The buttons' Tahoma reaches its Chinese through the 宋体 stand-in too,
+    # as it reaches 宋体 on Windows; its own fallback is pale as well.
+    printf '"Tahoma"=hex(7):%s\r\n' "$(multi_string 'NotoSerifCJK-Regular.ttc,Noto Serif CJK SC')"
   } | iconv -f UTF-8 -t UTF-16 >"$1"
 }
 
