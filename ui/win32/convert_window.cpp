@@ -103,10 +103,10 @@ void ConvertWindow::Show(int show_command) {
                work.left + (work.right - work.left - width) / 2,
                work.top + (work.bottom - work.top - height) / 2, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  // Under Wine a window manager gives the window the keyboard only if the
-  // prefix turns off Wine's WM_TAKE_FOCUS (UseTakeFocus=N); Wine's own
-  // programs open without it just the same. Windows itself needs nothing
-  // more than this.
+  // This is all Windows needs to give the window the keyboard. Under Wine
+  // with IceWM it also takes a prefix that turns off Wine's WM_TAKE_FOCUS
+  // (UseTakeFocus=N): without it Wine's own notepad opens without the
+  // keyboard just the same.
   ShowWindow(window_, show_command);
   UpdateWindow(window_);
   // COM and oleacc cost the first frame nothing this way.
