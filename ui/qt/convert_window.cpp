@@ -15,6 +15,7 @@
 
 #include "ui/form.h"
 #include "ui/handlers.h"
+#include "ui/qt/text_box.h"
 
 namespace tolvane {
 namespace {
@@ -54,7 +55,7 @@ QWidget* MakeControl(const form::Control& control, QWidget* window) {
       break;
     }
     case form::ControlKind::kTextBox: {
-      auto* edit = new QLineEdit(window);
+      auto* edit = new TextBox(window);
       // The default limit of 32767 would silently cut a longer paste.
       edit->setMaxLength(std::numeric_limits<int>::max());
       edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -107,8 +108,10 @@ ConvertWindow::ConvertWindow(QWidget* parent) : QWidget(parent, kFrameFlags) {
     findChild<QLabel*>(Utf8(control.accessible))->setBuddy(edit);
     edit->installEventFilter(this);
   }
-  text1_ = findChild<QLineEdit*>(QStringLiteral("Text1"));
-  text2_ = findChild<QLineEdit*>(QStringLiteral("Text2"));
+  text1_ =
+      static_cast<TextBox*>(findChild<QLineEdit*>(QStringLiteral("Text1")));
+  text2_ =
+      static_cast<TextBox*>(findChild<QLineEdit*>(QStringLiteral("Text2")));
 
   const auto button = [this](const char* name) {
     return findChild<QPushButton*>(QLatin1String(name));
@@ -133,7 +136,7 @@ std::string ConvertWindow::Text(Box box) const {
 }
 
 void ConvertWindow::SetText(Box box, std::string_view text) {
-  BoxEdit(box)->setText(Utf8(text));
+  BoxEdit(box)->SetWholeText(Utf8(text));
 }
 
 void ConvertWindow::SelectAll(Box box) { BoxEdit(box)->selectAll(); }
@@ -185,7 +188,7 @@ bool ConvertWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-QLineEdit* ConvertWindow::BoxEdit(Box box) const {
+TextBox* ConvertWindow::BoxEdit(Box box) const {
   return box == Box::kText1 ? text1_ : text2_;
 }
 

@@ -13,6 +13,8 @@ class QLineEdit;
 
 namespace tolvane {
 
+class TextBox;
+
 // A plain top-level widget, not a dialog: a dialog would let Enter press a
 // button and Esc close the window.
 class ConvertWindow final : public QWidget, public ConvertView {
@@ -34,11 +36,11 @@ class ConvertWindow final : public QWidget, public ConvertView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QLineEdit* BoxEdit(Box box) const;
+  TextBox* BoxEdit(Box box) const;
   void BoxGotFocus(Box box);
 
-  QLineEdit* text1_ = nullptr;
-  QLineEdit* text2_ = nullptr;
+  TextBox* text1_ = nullptr;
+  TextBox* text2_ = nullptr;
   // The box whose focus came with a mouse press that has not been released.
   QLineEdit* clicked_into_ = nullptr;
 };
