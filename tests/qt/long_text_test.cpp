@@ -157,6 +157,20 @@ class LongTextTest : public QObject {
     QVERIFY(text1->text() == text);
   }
 
+  // What the handlers read is what they wrote, also where a character of
+  // two UTF-16 units spans a piece of the conversion.
+  void HandlersReadTheTextTheyWrote() {
+    ConvertWindow window;
+    const QString text = QString((1 << 16) - 1, u'1') +
+                         QStringLiteral("\U0001D11E增益") + SampleText();
+    const std::string utf8 = text.toStdString();
+    ConvertView& view = window;
+    view.SetText(tolvane::Box::kText2, utf8);
+    QVERIFY(view.Text(tolvane::Box::kText2) == utf8);
+    QVERIFY(window.findChild<QLineEdit*>(QStringLiteral("Text2"))->text() ==
+            text);
+  }
+
   // Each row is a run of keys from a starting place; after every key both
   // hold the same text, cursor and selection.
   void KeysEditAsInALineEdit_data() {

@@ -10,8 +10,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QStyle>
+#include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "ui/form.h"
 #include "ui/handlers.h"
@@ -30,6 +33,22 @@ constexpr Qt::WindowFlags kFrameFlags =
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Straight into the string the handlers get, a piece at a time, so that a
+// long text is not encoded into a buffer first and then copied.
+std::string ToUtf8(const QString& text) {
+  constexpr qsizetype kPiece = 1 << 16;
+  std::string utf8;
+  utf8.reserve(static_cast<std::size_t>(text.size()));
+  std::vector<char> piece(3 * kPiece);
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  for (qsizetype at = 0; at < text.size(); at += kPiece) {
+    const char* end =
+        encoder.appendToBuffer(piece.data(), QStringView(text).mid(at, kPiece));
+    utf8.append(piece.data(), static_cast<std::size_t>(end - piece.data()));
+  }
+  return utf8;
 }
 
 int Pixels(int twips) { return form::TwipsToPixels(twips, kLayoutDpi); }
@@ -132,7 +151,7 @@ void ConvertWindow::MoveToCentre() {
 }
 
 std::string ConvertWindow::Text(Box box) const {
-  return BoxEdit(box)->text().toStdString();
+  return ToUtf8(BoxEdit(box)->text());
 }
 
 void ConvertWindow::SetText(Box box, std::string_view text) {
