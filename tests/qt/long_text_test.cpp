@@ -26,11 +26,12 @@
 namespace tolvane {
 namespace {
 
-// Words, blanks, separators, CJK, a surrogate pair and a combining mark,
+// Words, blanks (a no-break one too), separators, CJK, a surrogate pair and
+// a combining mark,
 // repeated until the box takes the text over.
 QString SampleText() {
-  const QString unit =
-      QStringLiteral("12.5 dB, 增益 gain-x \U0001D11E e\u0301 0,25e-3  ");
+  const QString unit = QStringLiteral(
+      "12.5 dB, 增益 (gain/x)+1%\u00a0@\"a|b\" \U0001D11E e\u0301 0,25e-3  ");
   QString text;
   while (text.size() <= TextBox::kLongText + 200) text += unit;
   return text;
@@ -194,8 +195,10 @@ class LongTextTest : public QObject {
         << QList<K>{right, right, right, right, right, left, left, left};
     QTest::newRow("words both ways")
         << SampleText() << 0 << -1
-        << QList<K>{word_right, word_right, word_right, word_right,
-                    word_right, word_left,  word_left};
+        << QList<K>{word_right, word_right, word_right, word_right, word_right,
+                    word_right, word_right, word_right, word_right, word_right,
+                    word_right, word_right, word_right, word_left,  word_left,
+                    word_left,  word_left,  word_left,  word_left,  word_left};
     QTest::newRow("home and end, selecting")
         << SampleText() << 100 << -1
         << QList<K>{K(Qt::SHIFT | Qt::Key_End),

@@ -22,7 +22,9 @@
 #include <QTextOption>
 #include <QTimerEvent>
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "ui/qt/text_box_accessible.h"
@@ -40,9 +42,6 @@ constexpr int kSmallEdit = 256;
 constexpr int kChunk = 256;
 // What an input method sees either side of the cursor.
 constexpr int kSurrounding = 512;
-// Word steps look this far first, with this much on the far side.
-constexpr int kWordWindow = 1024;
-constexpr int kWordContext = 16;
 
 int Size(const QString& text) { return static_cast<int>(text.size()); }
 
@@ -57,6 +56,25 @@ QString Shown(QStringView text) {
     }
   }
   return shown;
+}
+
+// A blank to the line edit's word steps; control characters show as blanks.
+bool IsBlank(QChar c) {
+  return c.unicode() < 0x20 || c == QChar::LineSeparator ||
+         c == QChar::ParagraphSeparator || c.isSpace();
+}
+
+// The characters at which a line edit's word steps stop besides blanks.
+constexpr std::array<bool, 128> kWordSeparators = [] {
+  std::array<bool, 128> table{};
+  for (char c : std::string_view(".,?!@#$:;-<>[](){}=/+%&^*'\"`~|")) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+
+bool IsWordSeparator(QChar c) {
+  return c.unicode() < kWordSeparators.size() && kWordSeparators[c.unicode()];
 }
 
 // The nearest cluster boundary at or after (or before) `position`, so that
@@ -250,13 +268,16 @@ void TextBox::OnCursorOrSelectionChanged() {
 void TextBox::Replace(int from, int to, const QString& text,
                       EditHistory::Kind kind) {
   if (isReadOnly()) return;
-  const QString all = this->text();
-  from = std::clamp(from, 0, Size(all));
-  to = std::clamp(to, from, Size(all));
-  if (from == to && text.isEmpty()) return;
   EditHistory::Step step;
+  {
+    // Let go of the text before it changes, or the change copies it whole.
+    const QString all = this->text();
+    from = std::clamp(from, 0, Size(all));
+    to = std::clamp(to, from, Size(all));
+    if (from == to && text.isEmpty()) return;
+    step.removed = all.mid(from, to - from);
+  }
   step.position = from;
-  step.removed = all.mid(from, to - from);
   step.inserted = text;
   step.cursor_before = cursorPosition();
   step.anchor_before = Anchor();
@@ -267,8 +288,7 @@ void TextBox::Replace(int from, int to, const QString& text,
 }
 
 void TextBox::ReplaceText(int from, int to, const QString& text) {
-  const QString all = this->text();
-  const int size = Size(all);
+  const int size = Size(this->text());
   from = std::clamp(from, 0, size);
   to = std::clamp(to, from, size);
   const bool ends_long = WouldBeLong(to - from, Size(text));
@@ -277,6 +297,7 @@ void TextBox::ReplaceText(int from, int to, const QString& text) {
   if (ends_long) SetLong(true);
   if (long_ && ends_long && to - from <= kSmallEdit &&
       text.size() <= kSmallEdit) {
+    // In place, and the line edit tells listeners just what changed.
     if (to > from) {
       setSelection(from, to - from);
     } else {
@@ -292,6 +313,7 @@ void TextBox::ReplaceText(int from, int to, const QString& text) {
     if (from == 0 && to == size) {
       result = text;
     } else {
+      const QString all = this->text();
       result.reserve(size - (to - from) + text.size());
       result.append(QStringView(all).left(from))
           .append(text)
@@ -396,11 +418,10 @@ void TextBox::Backspace() {
   }
   const int cursor = cursorPosition();
   if (cursor == 0) return;
-  const QString all = text();
   int from = cursor - 1;
   // Never half of a surrogate pair.
-  if (from > 0 && all.at(from).isLowSurrogate() &&
-      all.at(from - 1).isHighSurrogate()) {
+  if (from > 0 && text().at(from).isLowSurrogate() &&
+      text().at(from - 1).isHighSurrogate()) {
     --from;
   }
   Replace(from, cursor, QString(), EditHistory::Kind::kBackspace);
@@ -453,35 +474,33 @@ int TextBox::PreviousCharacter(int position) const {
   return previous >= 0 ? start + static_cast<int>(previous) : position - 1;
 }
 
-// A word step depends on the characters near it only, so it is taken in a
-// window of the text, grown while the step runs up to the window's edge:
-// near a cut, a window may see a boundary that the whole text has not.
+// A line edit's word step stops at blanks and at separators only, so it is
+// taken here on the text itself, however long a word runs.
 int TextBox::NextWord(int position) const {
   const QString all = text();
+  const QChar* c = all.constData();
   const int n = Size(all);
-  const int from = std::clamp(position, 0, n);
-  const int start = std::max(0, from - kWordContext);
-  for (qint64 reach = kWordWindow;; reach *= 2) {
-    const int end = reach >= n - from ? n : from + static_cast<int>(reach);
-    const QTextLayout window(Shown(QStringView(all).mid(start, end - start)));
-    const int next =
-        start + window.nextCursorPosition(from - start, QTextLayout::SkipWords);
-    if (end == n || next < end - kWordContext) return next;
+  int at = std::clamp(position, 0, n);
+  if (at < n && IsWordSeparator(c[at])) {
+    while (at < n && IsWordSeparator(c[at])) ++at;
+  } else {
+    while (at < n && !IsBlank(c[at]) && !IsWordSeparator(c[at])) ++at;
   }
+  while (at < n && IsBlank(c[at])) ++at;
+  return at;
 }
 
 int TextBox::PreviousWord(int position) const {
   const QString all = text();
-  const int n = Size(all);
-  const int from = std::clamp(position, 0, n);
-  const int end = std::min(n, from + kWordContext);
-  for (qint64 reach = kWordWindow;; reach *= 2) {
-    const int start = reach >= from ? 0 : from - static_cast<int>(reach);
-    const QTextLayout window(Shown(QStringView(all).mid(start, end - start)));
-    const int previous = start + window.previousCursorPosition(
-                                     from - start, QTextLayout::SkipWords);
-    if (start == 0 || previous > start + kWordContext) return previous;
+  const QChar* c = all.constData();
+  int at = std::clamp(position, 0, Size(all));
+  while (at > 0 && IsBlank(c[at - 1])) --at;
+  if (at > 0 && IsWordSeparator(c[at - 1])) {
+    while (at > 0 && IsWordSeparator(c[at - 1])) --at;
+  } else {
+    while (at > 0 && !IsBlank(c[at - 1]) && !IsWordSeparator(c[at - 1])) --at;
   }
+  return at;
 }
 
 void TextBox::SelectWordAt(int position) {
