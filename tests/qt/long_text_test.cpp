@@ -175,6 +175,7 @@ class LongTextTest : public QObject {
   // Each row is a run of keys from a starting place; after every key both
   // hold the same text, cursor and selection.
   void KeysEditAsInALineEdit_data() {
+    QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("anchor");  // -1: no selection
@@ -191,16 +192,16 @@ class LongTextTest : public QObject {
     const K redo(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), all(Qt::CTRL | Qt::Key_A);
     const K x(Qt::Key_X), one(Qt::Key_1);
     QTest::newRow("characters, over the pair and the mark")
-        << SampleText() << 20 << -1
+        << QString() << SampleText() << 20 << -1
         << QList<K>{right, right, right, right, right, left, left, left};
     QTest::newRow("words both ways")
-        << SampleText() << 0 << -1
+        << QString() << SampleText() << 0 << -1
         << QList<K>{word_right, word_right, word_right, word_right, word_right,
                     word_right, word_right, word_right, word_right, word_right,
                     word_right, word_right, word_right, word_left,  word_left,
                     word_left,  word_left,  word_left,  word_left,  word_left};
     QTest::newRow("home and end, selecting")
-        << SampleText() << 100 << -1
+        << QString() << SampleText() << 100 << -1
         << QList<K>{K(Qt::SHIFT | Qt::Key_End),
                     left,
                     K(Qt::SHIFT | Qt::Key_Home),
@@ -208,39 +209,61 @@ class LongTextTest : public QObject {
                     end,
                     home};
     QTest::newRow("a selection grows and shrinks")
-        << SampleText() << 50 << -1
+        << QString() << SampleText() << 50 << -1
         << QList<K>{select_right, select_right, select_word, select_left,
                     select_left,  select_left,  select_left};
     QTest::newRow("typing, then undo and redo")
-        << SampleText() << 30 << -1 << QList<K>{x, one, x, undo, redo, undo};
+        << QString() << SampleText() << 30 << -1
+        << QList<K>{x, one, x, undo, redo, undo};
+    QTest::newRow("typing, a step away and back, typing, undo")
+        << QString() << SampleText() << 30 << -1
+        << QList<K>{x, x, left, right, one, undo, undo};
     QTest::newRow("backspace and delete, then undo")
-        << SampleText() << 25 << -1
+        << QString() << SampleText() << 25 << -1
         << QList<K>{back, back, back, del, del, undo, undo, redo};
     QTest::newRow("word deletions")
-        << SampleText() << 40 << -1
+        << QString() << SampleText() << 40 << -1
         << QList<K>{K(Qt::CTRL | Qt::Key_Backspace),
                     K(Qt::CTRL | Qt::Key_Delete), undo};
     QTest::newRow("typing over a selection, then undo")
-        << SampleText() << 60 << 10 << QList<K>{x, x, undo, redo};
+        << QString() << SampleText() << 60 << 10 << QList<K>{x, x, undo, redo};
     QTest::newRow("all replaced by one key, then undo and redo")
-        << SampleText() << 0 << 0 << QList<K>{all, one, undo, redo, undo};
+        << QString() << SampleText() << 0 << 0
+        << QList<K>{all, one, undo, redo, undo};
     const QString word = QString(3 * TextBox::kLongText, u'7') + " 8";
     QTest::newRow("over a word longer than what is looked at")
-        << word << 0 << -1
+        << QString() << word << 0 << -1
         << QList<K>{word_right, word_right,  word_left,
                     word_left,  select_word, K(Qt::CTRL | Qt::Key_Delete),
                     undo};
+    const K paste(Qt::CTRL | Qt::Key_V);
+    QTest::newRow("typed past the limit and back")
+        << QString() << QString(TextBox::kLongText, u'5') << 100 << -1
+        << QList<K>{x, one, undo, redo, back, back, back, undo, undo};
+    QTest::newRow("a short text pasted long, undone and redone")
+        << SampleText() << QStringLiteral("12.5") << 2 << -1
+        << QList<K>{paste, undo, redo, x, undo, undo};
+    QTest::newRow("a long text pasted over by a short one")
+        << QStringLiteral("-3") << SampleText() << 9 << 0
+        << QList<K>{paste, undo, paste, back, undo};
     QTest::newRow("at the far end")
-        << SampleText() << -1 << -1
+        << QString() << SampleText() << -1 << -1
         << QList<K>{back, word_left, select_word, del, end, x, undo};
   }
   void KeysEditAsInALineEdit() {
+    QFETCH(QString, clipboard);
     QFETCH(QString, text);
     QFETCH(int, start);
     QFETCH(int, anchor);
     QFETCH(QList<QKeyCombination>, keys);
+    if (!clipboard.isEmpty()) {
+      QGuiApplication::clipboard()->setText(clipboard);
+      if (QGuiApplication::clipboard()->text() != clipboard) {
+        QSKIP("no clipboard on this platform");
+      }
+    }
     Pair pair(text);
-    QVERIFY(pair.box.IsLong());
+    QCOMPARE(pair.box.IsLong(), text.size() > TextBox::kLongText);
     const int size = static_cast<int>(pair.stock.text().size());
     if (start < 0) start = size;
     for (QLineEdit* edit : pair.Both()) {

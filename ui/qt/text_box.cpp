@@ -216,7 +216,10 @@ void TextBox::SetLong(bool is_long) {
 }
 
 bool TextBox::WouldBeLong(int removed, int inserted) const {
-  return static_cast<qint64>(text().size()) - removed + inserted > kLongText;
+  const qint64 size = static_cast<qint64>(text().size()) - removed + inserted;
+  // Once long, the box keeps the text down to half the limit, so that a run
+  // of keys near the limit stays one run to undo.
+  return size > kLongText || (long_ && size > kLongText / 2);
 }
 
 void TextBox::OnTextChanged() {
@@ -224,6 +227,7 @@ void TextBox::OnTextChanged() {
   // Changed by the line edit's own editing or from outside.
   const bool edited = std::exchange(user_edit_, false);
   const QString now = text();
+  edit_cursor_ = cursorPosition();
   if (!long_ && now.size() <= kLongText) {
     if (edited) {
       history_.DropRedo();
@@ -247,22 +251,26 @@ void TextBox::OnTextChanged() {
            short_text_.at(old_size - 1 - tail) == now.at(new_size - 1 - tail)) {
       ++tail;
     }
-    history_.Record({head, short_text_.mid(head, old_size - head - tail),
-                     now.mid(head, new_size - head - tail), head, head},
-                    false);
+    EditHistory::Step step{head, short_text_.mid(head, old_size - head - tail),
+                           now.mid(head, new_size - head - tail), head, head};
+    // Typing on joins the character that crossed the limit.
+    if (step.removed.isEmpty()) step.kind = EditHistory::Kind::kTyping;
+    history_.Record(std::move(step), false);
+    separate_ = false;
   } else {
     history_.Clear();
+    separate_ = true;
   }
-  SetLong(now.size() > kLongText);
+  SetLong(WouldBeLong(0, 0));
   short_text_ = long_ ? QString() : now;
-  separate_ = true;
   update();
 }
 
 void TextBox::OnCursorOrSelectionChanged() {
   if (changing_ > 0) return;
-  separate_ = true;
   if (long_) update();
+  // The move that comes with an edit keeps the run; any other ends it.
+  if (hasSelectedText() || cursorPosition() != edit_cursor_) separate_ = true;
 }
 
 void TextBox::Replace(int from, int to, const QString& text,
@@ -285,6 +293,7 @@ void TextBox::Replace(int from, int to, const QString& text,
   ReplaceText(from, to, text);
   history_.Record(std::move(step), !separate_);
   separate_ = false;
+  edit_cursor_ = cursorPosition();
 }
 
 void TextBox::ReplaceText(int from, int to, const QString& text) {

@@ -27,7 +27,8 @@ namespace tolvane {
 // a QLineEdit.
 class TextBox final : public QLineEdit {
  public:
-  // Texts longer than this are drawn and edited by the box itself.
+  // Texts longer than this are drawn and edited by the box itself, until
+  // they are half as long again.
   static constexpr int kLongText = 4096;
 
   explicit TextBox(QWidget* parent = nullptr);
@@ -121,6 +122,7 @@ class TextBox final : public QLineEdit {
   int changing_ = 0;        // nesting of the box's own changes of the text
   bool user_edit_ = false;  // the line edit reported an edit by the user
   bool separate_ = true;    // the next step must not join the last one
+  int edit_cursor_ = -1;    // where the last edit left the cursor
   QString short_text_;      // the text before the last change, while short
   EditHistory history_;
 
