@@ -27,8 +27,8 @@ namespace tolvane {
 // a QLineEdit.
 class TextBox final : public QLineEdit {
  public:
-  // Texts longer than this are drawn and edited by the box itself, until
-  // they are half as long again.
+  // Texts longer than this are drawn and edited by the box itself; once it
+  // does, it goes on until the text is down to half as long.
   static constexpr int kLongText = 4096;
 
   explicit TextBox(QWidget* parent = nullptr);
@@ -43,14 +43,18 @@ class TextBox final : public QLineEdit {
   // leaves the cursor after it. Out-of-range positions are clamped.
   void Replace(int from, int to, const QString& text,
                EditHistory::Kind kind = EditHistory::Kind::kReplace);
-  // Undo and redo, over the line edit's own steps and the box's.
+  // Undo and redo over the line edit's own steps and the box's; they do
+  // nothing where there is no step or the box is read-only.
   bool CanUndo() const;
   bool CanRedo() const;
   void Undo();
   void Redo();
-  // The clipboard operations of the keys and the context menu.
+  // Puts the text of the clipboard `mode` in place of the selection, as one
+  // step; an empty clipboard only deletes the selection.
   void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
+  // Copies the selection to the clipboard `mode`; nothing without one.
   void Copy(QClipboard::Mode mode = QClipboard::Clipboard) const;
+  // Copies the selection and deletes it; nothing without one.
   void Cut();
   void DeleteSelection();
 
@@ -59,6 +63,7 @@ class TextBox final : public QLineEdit {
   QRect CharacterRect(int offset) const;
   int OffsetAt(QPoint point);
 
+  // Of a long text, input methods see the stretch around the cursor.
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  protected:
@@ -87,6 +92,8 @@ class TextBox final : public QLineEdit {
   void ReplaceText(int from, int to, const QString& text);
   // Inserts pasted text in place of the selection, as one step.
   void InsertPasted(const QString& text);
+  // Whether the text, with `removed` characters fewer and `inserted` more,
+  // is one for the box to draw and edit.
   bool WouldBeLong(int removed, int inserted) const;
 
   void LongKeyPress(QKeyEvent* event);
