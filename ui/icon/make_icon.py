@@ -5,7 +5,8 @@ The picture is drawn from geometry, so it is the same at every size:
 a blue rounded square with a faint grid and an amber logarithmic curve.
 
 Writes, next to this script:
-  tolvane-32.png, tolvane-256.png  the Linux icon (hicolor theme)
+  tolvane-SIZE.png                 the Linux icon (hicolor theme) at 16, 24,
+                                   32, 48, 64, 128 and 256 pixels
   tolvane.ico                      the two 32 x 32 images in one file
   icon_30001.bin                   RT_ICON data: 32 x 32, 256 colours
   icon_30002.bin                   RT_ICON data: 32 x 32, 32 bits with alpha
@@ -19,6 +20,7 @@ import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+PNG_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 TOP = (0x2F, 0x74, 0xC0)
 BOTTOM = (0x17, 0x3A, 0x6E)
@@ -27,9 +29,39 @@ CURVE = (0xFF, 0xC8, 0x4A)
 GRID = (0xFF, 0xFF, 0xFF)
 
 
-def rounded_square_distance(x, y):
+class Geometry:
+    """Lengths of the picture in unit space for one size.
+
+    The picture is designed on a 32-pixel grid. Sizes that are whole
+    multiples of it scale that design exactly; the others would put the
+    outline, the border and the grid lines across pixel edges and blur them,
+    so there every straight line is snapped to whole pixels, at least one
+    wide.
+    """
+
+    def __init__(self, size):
+        scale = size / 32
+        if size % 32 == 0:
+            length = lambda design: design / 32
+            self.grid_rows = [(line - 0.45 / 32, line + 0.45 / 32)
+                              for line in (0.30, 0.50, 0.70)]
+        else:
+            length = lambda design: max(1, round(design * scale)) / size
+            width = max(1, round(0.9 * scale))
+            self.grid_rows = []
+            for line in (0.30, 0.50, 0.70):
+                top = round(line * size - width / 2)
+                self.grid_rows.append((top / size, (top + width) / size))
+        self.margin = length(1.0)
+        self.radius = length(6.0)
+        self.border = length(1.2)
+        # The curve cannot be snapped; it stays at least 1.5 pixels wide.
+        self.curve = max(1.35 / 32, 0.75 / size)
+
+
+def rounded_square_distance(geometry, x, y):
     """Signed distance to the rounded square; negative inside (unit space)."""
-    half, radius = 0.5 - 1.0 / 32, 6.0 / 32
+    half, radius = 0.5 - geometry.margin, geometry.radius
     qx = abs(x - 0.5) - (half - radius)
     qy = abs(y - 0.5) - (half - radius)
     outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
@@ -61,24 +93,25 @@ def over(under, colour, alpha):
     return tuple(u + (c - u) * alpha for u, c in zip(under, colour))
 
 
-def shade(x, y):
+def shade(geometry, x, y):
     """RGBA (0..1 floats for alpha, 0..255 for colour) at a unit-space point."""
-    d = rounded_square_distance(x, y)
+    d = rounded_square_distance(geometry, x, y)
     if d > 0:
         return (0, 0, 0), 0.0
     colour = over(BOTTOM, TOP, 1 - y)
-    if d > -1.2 / 32:
+    if d > -geometry.border:
         colour = EDGE
-    for line in (0.30, 0.50, 0.70):
-        if abs(y - line) < 0.45 / 32 and d < -1.2 / 32:
+    for top, bottom in geometry.grid_rows:
+        if top < y < bottom and d < -geometry.border:
             colour = over(colour, GRID, 0.22)
-    if distance_to_curve(x, y) < 1.35 / 32:
+    if distance_to_curve(x, y) < geometry.curve:
         colour = CURVE
     return colour, 1.0
 
 
 def render(size):
     """Rows of (r, g, b, a) bytes, top row first, 4 x 4 supersampled."""
+    geometry = Geometry(size)
     samples = 4
     rows = []
     for py in range(size):
@@ -89,7 +122,7 @@ def render(size):
                 for sx in range(samples):
                     x = (px + (sx + 0.5) / samples) / size
                     y = (py + (sy + 0.5) / samples) / size
-                    colour, alpha = shade(x, y)
+                    colour, alpha = shade(geometry, x, y)
                     for i in range(3):
                         acc[i] += colour[i] * alpha
                     acc[3] += alpha
@@ -168,19 +201,20 @@ def dib(rows, bits):
 
 
 def main():
-    big = render(256)
     small = render(32)
     images = [(30001, 8, dib(small, 8)), (30002, 32, dib(small, 32))]
 
     outputs = {
-        "tolvane-256.png": png(big),
-        "tolvane-32.png": png(small),
+        f"tolvane-{size}.png": png(small if size == 32 else render(size))
+        for size in PNG_SIZES
+    }
+    outputs.update({
         "icon_30001.bin": images[0][2],
         "icon_30002.bin": images[1][2],
         "icon_group.bin": struct.pack("<HHH", 0, 1, len(images)) + b"".join(
             struct.pack("<BBBBHHIH", 32, 32, 0, 0, 1, bits, len(data), ident)
             for ident, bits, data in images),
-    }
+    })
     offset = 6 + 16 * len(images)
     ico = struct.pack("<HHH", 0, 1, len(images))
     for _, bits, data in images:
