@@ -1,7 +1,9 @@
 # Installs the build into a scratch DESTDIR and checks the desktop
-# integration: every file in place, the icons at their sizes, and the desktop
-# entry and AppStream metadata valid where their validators are installed.
-#   cmake -DBUILD_DIR=... -DSTAGE_DIR=... -P check_install.cmake
+# integration: every file in place, the icons at their sizes, the documents
+# a Debian package carries, and the desktop entry and AppStream metadata
+# valid where their validators are installed.
+#   cmake -DBUILD_DIR=... -DSTAGE_DIR=... -DVERSION=1.0.0 -DDATE=YYYY-MM-DD
+#         -DLICENSE=.../LICENSE -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${STAGE_DIR}")
@@ -15,9 +17,13 @@ if(NOT result EQUAL 0)
 endif()
 
 set(root "${STAGE_DIR}/usr")
-set(desktop "${root}/share/applications/tolvane.desktop")
+set(desktop "${root}/share/applications/org.tolvane.Tolvane.desktop")
 set(metainfo "${root}/share/metainfo/org.tolvane.Tolvane.metainfo.xml")
-foreach(file "${root}/bin/tolvane" "${desktop}" "${metainfo}")
+set(manual "${root}/share/man/man1/tolvane.1.gz")
+set(copyright "${root}/share/doc/tolvane/copyright")
+set(changelog "${root}/share/doc/tolvane/changelog.gz")
+foreach(file "${root}/bin/tolvane" "${desktop}" "${metainfo}" "${manual}"
+             "${copyright}" "${changelog}")
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -27,8 +33,9 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "bin/tolvane is not executable")
 endif()
 
-foreach(size 32 256)
-  set(icon "${root}/share/icons/hicolor/${size}x${size}/apps/tolvane.png")
+foreach(size 16 24 32 48 64 128 256)
+  set(icon
+      "${root}/share/icons/hicolor/${size}x${size}/apps/org.tolvane.Tolvane.png")
   if(NOT EXISTS "${icon}")
     message(FATAL_ERROR "not installed: ${icon}")
   endif()
@@ -49,11 +56,42 @@ foreach(size 32 256)
 endforeach()
 
 file(STRINGS "${desktop}" lines)
-foreach(wanted "Exec=tolvane" "Icon=tolvane")
+foreach(wanted "Exec=tolvane" "Icon=org.tolvane.Tolvane")
   if(NOT wanted IN_LIST lines)
-    message(FATAL_ERROR "tolvane.desktop lacks ${wanted}")
+    message(FATAL_ERROR "org.tolvane.Tolvane.desktop lacks ${wanted}")
   endif()
 endforeach()
+
+# The version and the licence reach every document that names them.
+file(READ "${metainfo}" text)
+if(NOT text MATCHES "<release version=\"${VERSION}\" date=\"${DATE}\"")
+  message(FATAL_ERROR "the metainfo has no release ${VERSION} of ${DATE}")
+endif()
+if(NOT text MATCHES "<project_license>MIT</project_license>")
+  message(FATAL_ERROR "the metainfo names no MIT licence")
+endif()
+file(READ "${copyright}" text)
+file(READ "${LICENSE}" license)
+string(REGEX MATCH "Permission is hereby granted[^\n]*" first_line
+             "${license}")
+foreach(wanted "Format: https://www.debian.org/doc/packaging-manuals/"
+        "License: MIT" " ${first_line}")
+  string(FIND "${text}" "${wanted}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "copyright lacks \"${wanted}\"")
+  endif()
+endforeach()
+# gzip -n: no name or time in the header (flags byte 0, time 0).
+foreach(compressed "${manual}" "${changelog}")
+  file(READ "${compressed}" header LIMIT 8 HEX)
+  if(NOT header STREQUAL "1f8b080000000000")
+    message(FATAL_ERROR "${compressed} is not gzip without name and time")
+  endif()
+endforeach()
+execute_process(COMMAND gzip -dc "${changelog}" OUTPUT_VARIABLE text)
+if(NOT text MATCHES "^tolvane \\(${VERSION}\\) ")
+  message(FATAL_ERROR "the changelog does not begin with ${VERSION}")
+endif()
 
 set(validated 0)
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)

@@ -11,7 +11,7 @@ int RunFrontEnd(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
   // Ties the window to the installed desktop entry and its icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvane.Tolvane"));
   InstallFontStandIns();
 
   ConvertWindow window;
