@@ -1,0 +1,31 @@
+; The installer's names, places and options, in one place. The build passes
+; what it knows with makensis /DNAME=VALUE: the version, the publisher, the
+; copyright line, the files and where to write the installer. Every other
+; value below can be overridden the same way.
+
+!macro TolvaneRequire NAME
+  !ifndef ${NAME}
+    !error "${NAME} is not defined: pass /D${NAME}=... (the build does)"
+  !endif
+!macroend
+!insertmacro TolvaneRequire VERSION         ; 1.0.0
+!insertmacro TolvaneRequire VERSION_RECORD  ; 1.0.0.0, for the version record
+!insertmacro TolvaneRequire PUBLISHER
+!insertmacro TolvaneRequire COPYRIGHT
+!insertmacro TolvaneRequire FILES_DIR       ; the folder that the zip holds
+!insertmacro TolvaneRequire FILES_LIST      ; files.nsh, naming its files
+!insertmacro TolvaneRequire LICENSE_PAGE    ; LICENSE, a paragraph a line
+!insertmacro TolvaneRequire ICON
+!insertmacro TolvaneRequire OUTPUT_FILE
+
+!define /ifndef PRODUCT "Tolvane"
+!define /ifndef DISPLAY_NAME "Tolvane工具"
+!define /ifndef EXE "Tolvane.exe"
+!define /ifndef UNINSTALLER "Uninstall.exe"
+!define /ifndef SHORTCUT "Tolvane工具"
+; Per user, no administrator needed: where Windows puts such programs.
+!define /ifndef INSTALL_DIR "$LOCALAPPDATA\Programs\Tolvane"
+!define /ifndef UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvane"
+!define /ifndef COMPRESSOR "lzma"
+; The file written and removed again to learn whether the folder is writable.
+!define /ifndef PROBE_FILE "tolvane-setup-probe.tmp"
