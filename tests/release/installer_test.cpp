@@ -220,6 +220,8 @@ class InstallerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    ASSERT_TRUE(Exists(BuildPath(TOLVANE_INSTALLER)))
+        << "the installer was not built: is makensis (nsis) installed?";
     RemoveAnyInstall(Folders());
     ASSERT_FALSE(KeyExists()) << "an earlier install cannot be removed";
   }
