@@ -1,12 +1,18 @@
 // Starts a program on the X display and reports how long it took, from just
-// before exec, until its first top-level window was viewable (mapped, inside
-// a mapped frame where a window manager reparents it), and the program's peak
-// resident memory once it has settled.
+// before exec:
+//   - mapped: until its first top-level window was viewable (inside a mapped
+//     frame where a window manager reparents it);
+//   - settled: until that window's contents stopped changing, that is the
+//     last drawing into it (seen with the X DAMAGE extension) before a quiet
+//     spell of kQuietMs; a caret blinks far more slowly than that;
+// and the program's peak resident memory SETTLE_MS after it settled.
 //   map_timer SETTLE_MS PROGRAM [ARGUMENTS...]
-// Prints: map_ms=12.3 hwm_kib=45678
+// Prints: map_ms=12.3 settled_ms=20.1 hwm_kib=45678
+// (settled_ms=-1 where nothing was drawn within a few seconds.)
 // It waits on X events rather than polling, so that it costs the measured
 // program nothing while it starts.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,6 +27,10 @@
 #include <string>
 
 namespace {
+
+constexpr double kQuietMs = 100;
+constexpr double kMapTimeoutMs = 20000;
+constexpr double kDrawTimeoutMs = 5000;
 
 double NowMs() {
   timespec now{};
@@ -45,6 +55,19 @@ bool Viewable(Display* display, Window window) {
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// Waits up to `timeout_ms` for the next X event; false when none came.
+bool NextEvent(Display* display, XEvent* event, double timeout_ms) {
+  const double until = NowMs() + timeout_ms;
+  while (XPending(display) == 0) {
+    const double left = until - NowMs();
+    if (left <= 0) return false;
+    pollfd waiting{ConnectionNumber(display), POLLIN, 0};
+    poll(&waiting, 1, static_cast<int>(left) + 1);
+  }
+  XNextEvent(display, event);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +80,12 @@ int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "map_timer: cannot open the display\n");
+    return 1;
+  }
+  int damage_event = 0;
+  int damage_error = 0;
+  if (!XDamageQueryExtension(display, &damage_event, &damage_error)) {
+    std::fprintf(stderr, "map_timer: the X server lacks DAMAGE\n");
     return 1;
   }
   // Windows may vanish between an event and the look at them.
@@ -73,38 +102,52 @@ int main(int argc, char** argv) {
     _exit(127);
   }
 
-  std::set<Window> candidates;  // top-levels the program created
-  double mapped = -1;
-  const int fd = ConnectionNumber(display);
-  while (mapped < 0 && NowMs() - start < 20000) {
-    if (XPending(display) == 0) {
-      pollfd waiting{fd, POLLIN, 0};
-      poll(&waiting, 1, 100);
+  // Top-levels the program created. Each is watched for drawing from its
+  // creation on, before it can draw anything.
+  std::set<Window> candidates;
+  Window shown = 0;
+  while (shown == 0 && NowMs() - start < kMapTimeoutMs) {
+    XEvent event;
+    if (!NextEvent(display, &event, 100)) {
       if (waitpid(pid, nullptr, WNOHANG) == pid) break;
       continue;
     }
-    XEvent event;
-    XNextEvent(display, &event);
     if (event.type == CreateNotify && event.xcreatewindow.parent == root &&
         !event.xcreatewindow.override_redirect) {
       const Window window = event.xcreatewindow.window;
       candidates.insert(window);
       XSelectInput(display, window, StructureNotifyMask);
-      if (Viewable(display, window)) mapped = NowMs();
+      XDamageCreate(display, window, XDamageReportRawRectangles);
+      if (Viewable(display, window)) shown = window;
     } else if (event.type == MapNotify) {
       for (Window window : candidates) {
         if (Viewable(display, window)) {
-          mapped = NowMs();
+          shown = window;
           break;
         }
       }
     }
   }
-  if (mapped < 0) {
+  if (shown == 0) {
     std::fprintf(stderr, "map_timer: %s mapped no window\n", argv[2]);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return 1;
+  }
+  const double mapped = NowMs();
+
+  // Drawing into the shown window until it has been quiet for a while.
+  double drawn = -1;  // the last drawing so far
+  const double draw_deadline = mapped + kDrawTimeoutMs;
+  for (;;) {
+    const double wait =
+        drawn < 0 ? draw_deadline - NowMs() : drawn + kQuietMs - NowMs();
+    XEvent event;
+    if (wait <= 0 || !NextEvent(display, &event, wait)) break;
+    if (event.type == damage_event + XDamageNotify &&
+        reinterpret_cast<XDamageNotifyEvent*>(&event)->drawable == shown) {
+      drawn = NowMs();
+    }
   }
 
   usleep(static_cast<useconds_t>(settle_ms) * 1000);
@@ -112,7 +155,8 @@ int main(int argc, char** argv) {
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
-  std::printf("map_ms=%.1f hwm_kib=%ld\n", mapped - start, peak);
+  std::printf("map_ms=%.1f settled_ms=%.1f hwm_kib=%ld\n", mapped - start,
+              drawn < 0 ? -1.0 : drawn - start, peak);
   XCloseDisplay(display);
   return 0;
 }
