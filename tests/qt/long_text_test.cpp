@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ui/convert_view.h"
+#include "ui/form.h"
 #include "ui/qt/convert_window.h"
 #include "ui/qt/font_stand_ins.h"
 #include "ui/qt/text_box.h"
@@ -41,7 +42,9 @@ QString SampleText() {
 // their class. The window itself holds the focus at first.
 struct Pair {
   explicit Pair(const QString& text = SampleText()) {
-    const QFont font(QStringLiteral("宋体"), 12);
+    QFont font;
+    font.setFamilies(FontFamilies(form::kSong));
+    font.setPointSize(12);
     int top = 0;
     for (QLineEdit* edit : Both()) {
       edit->setMaxLength(std::numeric_limits<int>::max());
@@ -103,7 +106,6 @@ class LongTextTest : public QObject {
 
  private slots:
   void initTestCase() {
-    InstallFontStandIns();
     DropSizeHintWarnings();
     next_handler = qInstallMessageHandler(DropPopupWarnings);
   }

@@ -10,7 +10,6 @@
 
 #include "core/gain.h"
 #include "ui/qt/convert_window.h"
-#include "ui/qt/font_stand_ins.h"
 #include "window_test_support.h"
 
 namespace tolvane {
@@ -27,10 +26,7 @@ class WindowBehaviourTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    InstallFontStandIns();
-    DropSizeHintWarnings();
-  }
+  void initTestCase() { DropSizeHintWarnings(); }
 
   void init() {
     window_ = std::make_unique<ConvertWindow>();

@@ -34,7 +34,6 @@ class WindowLayoutTest : public QObject {
 
  private slots:
   void initTestCase() {
-    InstallFontStandIns();
     window_ = std::make_unique<ConvertWindow>();
     window_->MoveToCentre();
     window_->show();

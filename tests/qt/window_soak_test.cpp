@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "ui/qt/convert_window.h"
-#include "ui/qt/font_stand_ins.h"
 #include "window_test_support.h"
 
 namespace tolvane {
@@ -32,10 +31,7 @@ class WindowSoakTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    InstallFontStandIns();
-    DropSizeHintWarnings();
-  }
+  void initTestCase() { DropSizeHintWarnings(); }
 
   void ManyConversionsAndWarningsKeepMemoryFlat() {
     ConvertWindow window;

@@ -18,6 +18,7 @@
 
 #include "ui/form.h"
 #include "ui/handlers.h"
+#include "ui/qt/font_stand_ins.h"
 #include "ui/qt/text_box.h"
 
 namespace tolvane {
@@ -54,7 +55,8 @@ std::string ToUtf8(const QString& text) {
 int Pixels(int twips) { return form::TwipsToPixels(twips, kLayoutDpi); }
 
 QFont FontFor(const form::Font& request) {
-  QFont font(Utf8(request.face));
+  QFont font;
+  font.setFamilies(FontFamilies(request.face));
   font.setPointSize(request.points);
   font.setWeight(QFont::Normal);
   font.setItalic(request.italic);

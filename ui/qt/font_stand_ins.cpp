@@ -1,7 +1,5 @@
 #include "ui/qt/font_stand_ins.h"
 
-#include <QFont>
-#include <QFontDatabase>
 #include <QString>
 
 #include "ui/form.h"
@@ -16,14 +14,13 @@ std::vector<FontStandIn> FontStandIns() {
   };
 }
 
-void InstallFontStandIns() {
+QStringList FontFamilies(std::string_view face) {
+  QStringList families{
+      QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()))};
   for (const FontStandIn& stand_in : FontStandIns()) {
-    const QString face = QString::fromUtf8(
-        stand_in.face.data(), static_cast<qsizetype>(stand_in.face.size()));
-    if (!QFontDatabase::hasFamily(face)) {
-      QFont::insertSubstitutions(face, stand_in.substitutes);
-    }
+    if (stand_in.face == face) families += stand_in.substitutes;
   }
+  return families;
 }
 
 }  // namespace tolvane

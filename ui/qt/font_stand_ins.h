@@ -17,9 +17,10 @@ struct FontStandIn {
 // Song/Ming faces for 宋体, a calligraphic one for 隶书.
 std::vector<FontStandIn> FontStandIns();
 
-// Maps each face that is not installed to its substitutes, for the whole
-// application. Call it after the QApplication is made and before any widget.
-void InstallFontStandIns();
+// The families to ask for `face`: the face itself, then its stand-ins. Qt
+// takes the first one installed, without loading the whole font database to
+// find out which that is. A face without stand-ins gives itself alone.
+QStringList FontFamilies(std::string_view face);
 
 }  // namespace tolvane
 

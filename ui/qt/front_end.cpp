@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "ui/qt/convert_window.h"
-#include "ui/qt/font_stand_ins.h"
 
 namespace tolvane {
 
@@ -12,7 +11,6 @@ int RunFrontEnd(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
   // Ties the window to the installed desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvane.Tolvane"));
-  InstallFontStandIns();
 
   ConvertWindow window;
   window.MoveToCentre();
