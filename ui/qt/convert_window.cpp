@@ -4,10 +4,12 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringEncoder>
@@ -63,6 +65,18 @@ QFont FontFor(const form::Font& request) {
   return font;
 }
 
+// Read as PNG and nothing else: left to guess, Qt would load every image
+// format plugin to ask each whether it knows the file.
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (const char* path : {":/icon/tolvane-32.png", ":/icon/tolvane-256.png"}) {
+    QImageReader reader(QLatin1String(path), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
+  }
+  return icon;
+}
+
 QWidget* MakeControl(const form::Control& control, QWidget* window) {
   QWidget* widget = nullptr;
   switch (control.kind) {
@@ -105,11 +119,7 @@ QWidget* MakeControl(const form::Control& control, QWidget* window) {
 ConvertWindow::ConvertWindow(QWidget* parent) : QWidget(parent, kFrameFlags) {
   setObjectName(Utf8(form::kWindowName));
   setWindowTitle(Utf8(form::kCaption));
-  // With their sizes given, the pictures are decoded only when shown.
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/icon/tolvane-32.png"), QSize(32, 32));
-  icon.addFile(QStringLiteral(":/icon/tolvane-256.png"), QSize(256, 256));
-  setWindowIcon(icon);
+  setWindowIcon(ApplicationIcon());
   setFixedSize(Pixels(form::kClientWidth), Pixels(form::kClientHeight));
 
   // Created in tab order, so that later controls are drawn over earlier
