@@ -42,9 +42,7 @@ QString SampleText() {
 // their class. The window itself holds the focus at first.
 struct Pair {
   explicit Pair(const QString& text = SampleText()) {
-    QFont font;
-    font.setFamilies(FontFamilies(form::kSong));
-    font.setPointSize(12);
+    const QFont font(FontFamily(form::kSong), 12);
     int top = 0;
     for (QLineEdit* edit : Both()) {
       edit->setMaxLength(std::numeric_limits<int>::max());

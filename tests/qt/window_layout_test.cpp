@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "core/gain.h"
+#include "ui/form.h"
 #include "ui/qt/convert_window.h"
 #include "ui/qt/font_stand_ins.h"
 
@@ -126,7 +127,11 @@ class WindowLayoutTest : public QObject {
       QCOMPARE(control->font(), QApplication::font(control));
     } else {
       const QFont font = control->font();
-      QCOMPARE(font.family(), face);
+      // The face asked for, or its stand-in where the face is missing.
+      const QString stand_in = InstalledStandIn(face);
+      QCOMPARE(font.family(),
+               QFontDatabase::hasFamily(face) || stand_in.isEmpty() ? face
+                                                                    : stand_in);
       QCOMPARE(font.pointSize(), points);
       QCOMPARE(font.weight(), QFont::Normal);
       QCOMPARE(font.italic(), italic);
@@ -201,15 +206,7 @@ class WindowLayoutTest : public QObject {
   void StandInFaceIsUsed() {
     QFETCH(QString, face);
     if (QFontDatabase::hasFamily(face)) QSKIP("the face itself is installed");
-    QString expected;
-    for (const FontStandIn& stand_in : FontStandIns()) {
-      if (Utf8(stand_in.face) != face) continue;
-      for (const QString& substitute : stand_in.substitutes) {
-        if (expected.isEmpty() && QFontDatabase::hasFamily(substitute)) {
-          expected = substitute;
-        }
-      }
-    }
+    const QString expected = InstalledStandIn(face);
     if (expected.isEmpty()) QSKIP("no stand-in face is installed");
     QCOMPARE(QFontInfo(Control(QTest::currentDataTag())->font()).family(),
              expected);
@@ -281,15 +278,23 @@ class WindowLayoutTest : public QObject {
                                            Qt::FindDirectChildrenOnly);
   }
 
-  QStringList ControlsWithFace(const QString& face) const {
+  static QStringList ControlsWithFace(const QString& face) {
     QStringList names;
-    for (QWidget* control : Controls()) {
-      if (control->testAttribute(Qt::WA_SetFont) &&
-          control->font().family() == face) {
-        names << control->objectName();
-      }
+    for (const form::Control& control : form::kControls) {
+      if (Utf8(control.font.face) == face) names << Utf8(control.name);
     }
     return names;
+  }
+
+  // The first stand-in for `face` that is installed; empty where none is.
+  static QString InstalledStandIn(const QString& face) {
+    for (const FontStandIn& stand_in : FontStandIns()) {
+      if (Utf8(stand_in.face) != face) continue;
+      for (const QString& substitute : stand_in.substitutes) {
+        if (QFontDatabase::hasFamily(substitute)) return substitute;
+      }
+    }
+    return QString();
   }
 
   void ControlNames(const char* class_name) const {

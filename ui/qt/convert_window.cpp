@@ -57,8 +57,7 @@ std::string ToUtf8(const QString& text) {
 int Pixels(int twips) { return form::TwipsToPixels(twips, kLayoutDpi); }
 
 QFont FontFor(const form::Font& request) {
-  QFont font;
-  font.setFamilies(FontFamilies(request.face));
+  QFont font(FontFamily(request.face));
   font.setPointSize(request.points);
   font.setWeight(QFont::Normal);
   font.setItalic(request.italic);

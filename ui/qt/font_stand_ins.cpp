@@ -1,6 +1,8 @@
 #include "ui/qt/font_stand_ins.h"
 
-#include <QString>
+#include <QFontDatabase>
+#include <map>
+#include <string>
 
 #include "ui/form.h"
 
@@ -14,13 +16,38 @@ std::vector<FontStandIn> FontStandIns() {
   };
 }
 
-QStringList FontFamilies(std::string_view face) {
-  QStringList families{
-      QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()))};
+namespace {
+
+QString ChooseFamily(std::string_view face) {
+  const QString name =
+      QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
+  // hasFamily also knows a face by its other names, as 宋体 for SimSun.
+  if (QFontDatabase::hasFamily(name)) return name;
+  const QStringList installed = QFontDatabase::families();
   for (const FontStandIn& stand_in : FontStandIns()) {
-    if (stand_in.face == face) families += stand_in.substitutes;
+    if (stand_in.face != face) continue;
+    for (const QString& substitute : stand_in.substitutes) {
+      if (installed.contains(substitute)) return substitute;
+    }
   }
-  return families;
+  return name;
+}
+
+}  // namespace
+
+// One family, not a list of them: given a list, Qt looks the missing face up
+// in fontconfig and asks it at once for the fallbacks of the face it found,
+// for each font and script, which costs milliseconds at start-up. The font
+// database read here is the one Qt loads for the first text anyway.
+QString FontFamily(std::string_view face) {
+  // Each lookup of a missing face asks fontconfig again, and the fonts
+  // installed do not change while the program runs.
+  static std::map<std::string, QString, std::less<>> chosen;
+  auto found = chosen.find(face);
+  if (found == chosen.end()) {
+    found = chosen.emplace(std::string(face), ChooseFamily(face)).first;
+  }
+  return found->second;
 }
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #ifndef TOLVANE_UI_QT_FONT_STAND_INS_H_
 #define TOLVANE_UI_QT_FONT_STAND_INS_H_
 
+#include <QString>
 #include <QStringList>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,10 @@ struct FontStandIn {
 // Song/Ming faces for 宋体, a calligraphic one for 隶书.
 std::vector<FontStandIn> FontStandIns();
 
-// The families to ask for `face`: the face itself, then its stand-ins. Qt
-// takes the first one installed, without loading the whole font database to
-// find out which that is. A face without stand-ins gives itself alone.
-QStringList FontFamilies(std::string_view face);
+// The one family to ask for `face`: the face itself where it is installed,
+// else its first stand-in that is, else the face all the same (and Qt's own
+// fallback draws it). Needs a QGuiApplication.
+QString FontFamily(std::string_view face);
 
 }  // namespace tolvane
 
