@@ -34,10 +34,9 @@ class WindowLayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Opened as the program opens it: shown first, its controls built after.
   void initTestCase() {
-    window_ = std::make_unique<ConvertWindow>();
-    window_->MoveToCentre();
-    window_->show();
+    window_ = ConvertWindow::Open();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
   void cleanupTestCase() { window_.reset(); }

@@ -115,17 +115,35 @@ QWidget* MakeControl(const form::Control& control, QWidget* window) {
 
 }  // namespace
 
-ConvertWindow::ConvertWindow(QWidget* parent) : QWidget(parent, kFrameFlags) {
+ConvertWindow::ConvertWindow(QWidget* parent) : ConvertWindow(parent, {}) {
+  BuildControls();
+}
+
+ConvertWindow::ConvertWindow(QWidget* parent, FrameOnly)
+    : QWidget(parent, kFrameFlags) {
   setObjectName(Utf8(form::kWindowName));
   setWindowTitle(Utf8(form::kCaption));
   setWindowIcon(ApplicationIcon());
   setFixedSize(Pixels(form::kClientWidth), Pixels(form::kClientHeight));
+}
 
+std::unique_ptr<ConvertWindow> ConvertWindow::Open() {
+  std::unique_ptr<ConvertWindow> window(new ConvertWindow(nullptr, {}));
+  window->MoveToCentre();
+  window->show();
+  window->BuildControls();
+  return window;
+}
+
+void ConvertWindow::BuildControls() {
+  // A control made after its window is shown stays hidden until shown.
+  const bool shown = isVisible();
   // Created in tab order, so that later controls are drawn over earlier
   // ones (Text1 over the edge of Label1) and the focus chain follows.
   QWidget* previous = nullptr;
   for (const form::Control* control : form::ControlsInTabOrder()) {
     QWidget* widget = MakeControl(*control, this);
+    if (shown) widget->show();
     if (!control->TakesFocus()) continue;
     if (previous != nullptr) setTabOrder(previous, widget);
     previous = widget;

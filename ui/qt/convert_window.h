@@ -4,6 +4,7 @@
 #define TOLVANE_UI_QT_CONVERT_WINDOW_H_
 
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,15 @@ class ConvertWindow final : public QWidget, public ConvertView {
   Q_OBJECT
 
  public:
+  // Builds the window with all its controls, hidden: MoveToCentre() and
+  // show() put it on the screen.
   explicit ConvertWindow(QWidget* parent = nullptr);
+
+  // Opens the program's window centred on its screen. The bare frame is
+  // shown first and the controls are built while the window manager maps
+  // it, which takes it a while; the first paint comes from the event loop,
+  // when every control is there.
+  static std::unique_ptr<ConvertWindow> Open();
 
   // Places the window in the middle of the available area of its screen.
   void MoveToCentre();
@@ -36,6 +45,10 @@ class ConvertWindow final : public QWidget, public ConvertView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  struct FrameOnly {};
+  ConvertWindow(QWidget* parent, FrameOnly);
+  void BuildControls();
+
   TextBox* BoxEdit(Box box) const;
   void BoxGotFocus(Box box);
 

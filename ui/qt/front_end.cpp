@@ -12,9 +12,7 @@ int RunFrontEnd(int argc, char** argv) {
   // Ties the window to the installed desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvane.Tolvane"));
 
-  ConvertWindow window;
-  window.MoveToCentre();
-  window.show();
+  const std::unique_ptr<ConvertWindow> window = ConvertWindow::Open();
   return QApplication::exec();
 }
 
