@@ -69,7 +69,9 @@ class WindowLayoutTest : public QObject {
                             .arg(offset.y())));
   }
 
+  // Set once the window's first frame is out.
   void CarriesTheIcon() {
+    QTRY_VERIFY(!window_->windowIcon().isNull());
     const QList<QSize> sizes = window_->windowIcon().availableSizes();
     QVERIFY2(sizes.contains(QSize(32, 32)), "no 32 x 32 picture");
     QVERIFY2(sizes.contains(QSize(256, 256)), "no 256 x 256 picture");

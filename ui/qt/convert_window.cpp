@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStringEncoder>
 #include <QStyle>
+#include <QTimer>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -123,7 +124,6 @@ ConvertWindow::ConvertWindow(QWidget* parent, FrameOnly)
     : QWidget(parent, kFrameFlags) {
   setObjectName(Utf8(form::kWindowName));
   setWindowTitle(Utf8(form::kCaption));
-  setWindowIcon(ApplicationIcon());
   setFixedSize(Pixels(form::kClientWidth), Pixels(form::kClientHeight));
 }
 
@@ -172,6 +172,16 @@ void ConvertWindow::BuildControls() {
           [this] { ClearClick(*this); });
 
   text1_->setFocus(Qt::OtherFocusReason);
+}
+
+void ConvertWindow::paintEvent(QPaintEvent* event) {
+  // The window manager shows the icon in the frame it draws itself, so the
+  // pictures are decoded once the first frame of the window is out.
+  if (!icon_requested_) {
+    icon_requested_ = true;
+    QTimer::singleShot(0, this, [this] { setWindowIcon(ApplicationIcon()); });
+  }
+  QWidget::paintEvent(event);
 }
 
 void ConvertWindow::MoveToCentre() {

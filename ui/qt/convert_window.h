@@ -43,6 +43,7 @@ class ConvertWindow final : public QWidget, public ConvertView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   struct FrameOnly {};
@@ -56,6 +57,7 @@ class ConvertWindow final : public QWidget, public ConvertView {
   TextBox* text2_ = nullptr;
   // The box whose focus came with a mouse press that has not been released.
   QLineEdit* clicked_into_ = nullptr;
+  bool icon_requested_ = false;
 };
 
 }  // namespace tolvane
