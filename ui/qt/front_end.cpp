@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "ui/qt/convert_window.h"
+#include "ui/qt/qt_translation.h"
 
 namespace tolvane {
 
@@ -11,6 +12,8 @@ int RunFrontEnd(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
   // Ties the window to the installed desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvane.Tolvane"));
+  // Without the translation Qt's strings stay English; nothing else needs it.
+  InstallQtTranslation();
 
   const std::unique_ptr<ConvertWindow> window = ConvertWindow::Open();
   return QApplication::exec();

@@ -1,0 +1,102 @@
+// Qt's own strings in the window read Chinese whatever the user's language
+// (the test runs under LANG=C and under LANG=zh_CN.UTF-8), and the window
+// still works where the translation is missing.
+#include "ui/qt/qt_translation.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "ui/qt/convert_window.h"
+#include "window_test_support.h"
+
+namespace tolvane {
+namespace {
+
+// Menu entries carry their access key and shortcut: "复制(&C)\tCtrl+C".
+QString Bare(QString text) {
+  text = text.section(u'\t', 0, 0);
+  text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+  text.remove(u'&');
+  return text;
+}
+
+}  // namespace
+
+class QtTranslationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { DropSizeHintWarnings(); }
+
+  void init() {
+    window_ = std::make_unique<ConvertWindow>();
+    window_->MoveToCentre();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  }
+  void cleanup() { window_.reset(); }
+
+  // Runs first, before any translation is installed.
+  void MissingTranslationLeavesQtInEnglish() {
+    const QTemporaryDir empty;
+    QVERIFY(!InstallQtTranslation(empty.path()));
+    QCOMPARE(WarningButtons(), QStringList{QStringLiteral("OK")});
+  }
+
+  void WarningButtonReadsQueDing() {
+    QVERIFY2(InstallQtTranslation(),
+             qPrintable("no qtbase_zh_CN.qm in " + QtTranslationsFolder()));
+    QCOMPARE(WarningButtons(), QStringList{QStringLiteral("确定")});
+  }
+
+  void ContextMenuOfText1IsChinese() {
+    auto* text1 = window_->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    text1->setText(QStringLiteral("2"));
+    QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {},
+                      text1->geometry().center());
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(
+                     QApplication::activePopupWidget())) != nullptr);
+    QStringList entries;
+    for (const QAction* action : menu->actions()) {
+      if (!action->isSeparator()) entries << Bare(action->text());
+    }
+    menu->close();
+    QCOMPARE(entries, (QStringList{"撤消", "重做", "剪切", "复制", "粘贴",
+                                   "删除", "全选"}));
+  }
+
+ private:
+  // The captions of the buttons of the warning that convert1 raises with
+  // Text1 empty.
+  QStringList WarningButtons() {
+    window_->findChild<QLineEdit*>(QStringLiteral("Text1"))->clear();
+    QStringList captions;
+    WarningCatcher catcher([&captions](QWidget* box) {
+      for (const QAbstractButton* button :
+           qobject_cast<QMessageBox*>(box)->buttons()) {
+        captions << button->text();
+      }
+    });
+    QWidget* convert1 = window_->findChild<QPushButton*>("convert1");
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                      convert1->geometry().center());
+    return catcher.caught().size() == 1 ? captions : QStringList();
+  }
+
+  std::unique_ptr<ConvertWindow> window_;
+};
+
+}  // namespace tolvane
+
+QTEST_MAIN(tolvane::QtTranslationTest)
+#include "qt_translation_test.moc"
