@@ -65,33 +65,107 @@ class WindowBehaviourTest : public QObject {
     }
   }
 
-  // Were Enter or Esc bound to a button, one of the boxes would change (each
-  // button changes one) or a warning would open.
-  void EnterAndEscapeDoNothing_data() {
+  // Were Enter in a box or Esc bound to a button, one of the boxes would
+  // change (each button changes one) or a warning would open.
+  void EnterInABoxAndEscapeDoNothing_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
-    QTest::newRow("Return in Text1") << "Text1" << int(Qt::Key_Return);
-    QTest::newRow("Enter in Text1") << "Text1" << int(Qt::Key_Enter);
-    QTest::newRow("Return in Text2") << "Text2" << int(Qt::Key_Return);
-    QTest::newRow("Return on convert1") << "convert1" << int(Qt::Key_Return);
-    QTest::newRow("Return on clear") << "clear" << int(Qt::Key_Return);
-    QTest::newRow("Escape in Text1") << "Text1" << int(Qt::Key_Escape);
-    QTest::newRow("Escape on convert2") << "convert2" << int(Qt::Key_Escape);
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    QTest::newRow("Return in Text1") << "Text1" << int(Qt::Key_Return) << none;
+    QTest::newRow("Enter in Text1") << "Text1" << int(Qt::Key_Enter) << keypad;
+    QTest::newRow("Return in Text2") << "Text2" << int(Qt::Key_Return) << none;
+    QTest::newRow("Enter in Text2") << "Text2" << int(Qt::Key_Enter) << keypad;
+    QTest::newRow("Escape in Text1") << "Text1" << int(Qt::Key_Escape) << none;
+    QTest::newRow("Escape on convert2")
+        << "convert2" << int(Qt::Key_Escape) << none;
+    QTest::newRow("Escape on clear") << "clear" << int(Qt::Key_Escape) << none;
   }
-  void EnterAndEscapeDoNothing() {
+  void EnterInABoxAndEscapeDoNothing() {
     QFETCH(QString, focus);
     QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     Box("Text1")->setText("2");
     Box("Text2")->setText("7000");
     Widget(focus)->setFocus();
     WarningCatcher catcher;
-    QTest::keyClick(window_->windowHandle(), Qt::Key(key));
+    QTest::keyClick(window_->windowHandle(), Qt::Key(key), modifiers);
     QTest::qWait(20);
     QCOMPARE(Box("Text1")->text(), QStringLiteral("2"));
     QCOMPARE(Box("Text2")->text(), QStringLiteral("7000"));
     QCOMPARE(catcher.caught().size(), size_t{0});
     QVERIFY(window_->isVisible());
     QCOMPARE(QApplication::focusWidget(), Widget(focus));
+  }
+
+  // As on Windows, Enter presses the button that has the focus, and that
+  // button does not become the window's default button by it.
+  void EnterOnAFocusedButtonPressesIt_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text1");
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<QString>("result1");
+    QTest::addColumn<QString>("result2");
+    QTest::addColumn<QString>("warning");  // empty: none
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    QTest::newRow("Return on convert1")
+        << "convert1" << int(Qt::Key_Return) << none << "2"
+        << "old"
+        << "2"
+        << "6.02059991327962" << QString();
+    QTest::newRow("keypad Enter on convert1")
+        << "convert1" << int(Qt::Key_Enter) << keypad << "2"
+        << "old"
+        << "2"
+        << "6.02059991327962" << QString();
+    QTest::newRow("Return on convert2")
+        << "convert2" << int(Qt::Key_Return) << none << "old"
+        << "6"
+        << "1.99526231496888"
+        << "6" << QString();
+    QTest::newRow("keypad Enter on clear")
+        << "clear" << int(Qt::Key_Enter) << keypad << "2"
+        << "6"
+        << ""
+        << "" << QString();
+    QTest::newRow("Return on convert1, Text1 empty")
+        << "convert1" << int(Qt::Key_Return) << none << ""
+        << "old"
+        << ""
+        << "old"
+        << "请先输入增益倍数！";
+  }
+  void EnterOnAFocusedButtonPressesIt() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text1);
+    QFETCH(QString, text2);
+    QFETCH(QString, result1);
+    QFETCH(QString, result2);
+    QFETCH(QString, warning);
+    Box("Text1")->setText(text1);
+    Box("Text2")->setText(text2);
+    Widget(button)->setFocus();
+    WarningCatcher catcher;
+    QTest::keyClick(window_->windowHandle(), Qt::Key(key), modifiers);
+    QCOMPARE(Box("Text1")->text(), result1);
+    QCOMPARE(Box("Text2")->text(), result2);
+    if (warning.isEmpty()) {
+      QCOMPARE(catcher.caught().size(), size_t{0});
+    } else {
+      QCOMPARE(catcher.caught().size(), size_t{1});
+      QCOMPARE(catcher.caught().front().text, warning);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), Widget(button));
+    for (const QPushButton* each : window_->findChildren<QPushButton*>()) {
+      QVERIFY2(!each->isDefault() && !each->autoDefault(),
+               qPrintable(each->objectName()));
+    }
   }
 
   void FocusSelectsTheWholeText_data() {

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -161,15 +162,15 @@ void ConvertWindow::BuildControls() {
   text2_ =
       static_cast<TextBox*>(findChild<QLineEdit*>(QStringLiteral("Text2")));
 
-  const auto button = [this](const char* name) {
-    return findChild<QPushButton*>(QLatin1String(name));
+  const auto wire = [this](const char* name, void (*handler)(ConvertView&)) {
+    auto* button = findChild<QPushButton*>(QLatin1String(name));
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { handler(*this); });
+    button->installEventFilter(this);
   };
-  connect(button("convert1"), &QPushButton::clicked, this,
-          [this] { Convert1Click(*this); });
-  connect(button("convert2"), &QPushButton::clicked, this,
-          [this] { Convert2Click(*this); });
-  connect(button("clear"), &QPushButton::clicked, this,
-          [this] { ClearClick(*this); });
+  wire("convert1", Convert1Click);
+  wire("convert2", Convert2Click);
+  wire("clear", ClearClick);
 
   text1_->setFocus(Qt::OtherFocusReason);
 }
@@ -214,6 +215,20 @@ std::string ConvertWindow::DecimalSeparator() const {
 }
 
 bool ConvertWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* button = qobject_cast<QPushButton*>(watched)) {
+    // Enter presses the focused button, as it does on Windows. Qt does so
+    // only for auto-default buttons, the kind a dialog makes its default
+    // button while it has the focus; these stay plain buttons.
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+          !key->isAutoRepeat()) {
+        button->click();
+        return true;
+      }
+    }
+    return QWidget::eventFilter(watched, event);
+  }
   if (watched != text1_ && watched != text2_) {
     return QWidget::eventFilter(watched, event);
   }
