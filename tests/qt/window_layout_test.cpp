@@ -60,6 +60,21 @@ class WindowLayoutTest : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
   }
 
+  // A frame to AT-SPI, as screen readers expect of a main window, named
+  // by its caption; the controls are its children.
+  void AnnouncedAsAFrame() {
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(window_.get());
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(accessible->text(QAccessible::Name),
+             QStringLiteral("Tolvane工具"));
+    QCOMPARE(accessible->childCount(), 8);
+    QAccessibleInterface* text1 = QAccessible::queryAccessibleInterface(
+        window_->findChild<QWidget*>(QStringLiteral("Text1")));
+    QCOMPARE(text1->parent(), accessible);
+  }
+
   void OpensCentredOnItsScreen() {
     const QRect area = window_->screen()->availableGeometry();
     const QPoint offset = window_->geometry().center() - area.center();

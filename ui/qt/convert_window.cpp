@@ -1,5 +1,7 @@
 #include "ui/qt/convert_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
@@ -78,6 +80,20 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
+// Qt announces a plain top-level widget as a filler (QAccessible::Client);
+// screen readers expect an application's main window to be a frame, which
+// is what AT-SPI makes of QAccessible::Window.
+QAccessibleInterface* AccessibleWindow(const QString& class_name,
+                                       QObject* object) {
+  if (class_name !=
+          QLatin1String(ConvertWindow::staticMetaObject.className()) ||
+      !object->isWidgetType()) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(static_cast<QWidget*>(object),
+                               QAccessible::Window);
+}
+
 QWidget* MakeControl(const form::Control& control, QWidget* window) {
   QWidget* widget = nullptr;
   switch (control.kind) {
@@ -123,6 +139,7 @@ ConvertWindow::ConvertWindow(QWidget* parent) : ConvertWindow(parent, {}) {
 
 ConvertWindow::ConvertWindow(QWidget* parent, FrameOnly)
     : QWidget(parent, kFrameFlags) {
+  QAccessible::installFactory(AccessibleWindow);
   setObjectName(Utf8(form::kWindowName));
   setWindowTitle(Utf8(form::kCaption));
   setFixedSize(Pixels(form::kClientWidth), Pixels(form::kClientHeight));
