@@ -98,5 +98,6 @@ class QtTranslationTest : public QObject {
 
 }  // namespace tolvane
 
+// The locale comes from the test's environment: it runs under each.
 QTEST_MAIN(tolvane::QtTranslationTest)
 #include "qt_translation_test.moc"

@@ -25,6 +25,9 @@ namespace tolvane {
 class WindowBehaviourTest : public QObject {
   Q_OBJECT
 
+ public:
+  static void initMain() { UseLocale("C.UTF-8"); }
+
  private slots:
   void initTestCase() { DropSizeHintWarnings(); }
 

@@ -20,6 +20,7 @@
 #include "ui/form.h"
 #include "ui/qt/convert_window.h"
 #include "ui/qt/font_stand_ins.h"
+#include "window_test_support.h"
 
 namespace tolvane {
 namespace {
@@ -32,6 +33,9 @@ QString Utf8(std::string_view text) {
 
 class WindowLayoutTest : public QObject {
   Q_OBJECT
+
+ public:
+  static void initMain() { UseLocale("C.UTF-8"); }
 
  private slots:
   // Opened as the program opens it: shown first, its controls built after.

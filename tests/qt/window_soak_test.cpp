@@ -30,6 +30,9 @@ long ResidentKib() {
 class WindowSoakTest : public QObject {
   Q_OBJECT
 
+ public:
+  static void initMain() { UseLocale("C.UTF-8"); }
+
  private slots:
   void initTestCase() { DropSizeHintWarnings(); }
 

@@ -23,6 +23,11 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context,
 
 }  // namespace
 
+void UseLocale(const char* name) {
+  // LC_ALL outranks every other setting, for setlocale and for QLocale.
+  qputenv("LC_ALL", name);
+}
+
 void DropSizeHintWarnings() {
   QtMessageHandler replaced = qInstallMessageHandler(FilterMessage);
   if (replaced != FilterMessage) previous_handler = replaced;

@@ -10,6 +10,12 @@
 
 namespace tolvane {
 
+// Puts the C library and Qt in the locale `name` (a POSIX locale name such
+// as "C.UTF-8"), whatever the environment says: the decimal separator of a
+// result follows the user's locale. Call it from a test class's static
+// initMain(), which runs before the QApplication is made.
+void UseLocale(const char* name);
+
 // Drops the offscreen platform's warning that it cannot pass size hints on,
 // which every message box raises; other messages go through.
 void DropSizeHintWarnings();

@@ -1,0 +1,93 @@
+// The window under a locale whose decimal separator is a comma: it reads
+// and writes numbers with the comma, typed and clicked as a user would.
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "ui/qt/convert_window.h"
+#include "window_test_support.h"
+
+namespace tolvane {
+
+class WindowCommaLocaleTest : public QObject {
+  Q_OBJECT
+
+ public:
+  static void initMain() { UseLocale("de_DE.UTF-8"); }
+
+ private slots:
+  void initTestCase() {
+    DropSizeHintWarnings();
+    QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+    window_ = std::make_unique<ConvertWindow>();
+    window_->MoveToCentre();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  }
+  void cleanupTestCase() { window_.reset(); }
+
+  void ResultsCarryTheComma_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("ratio 2") << "Text1"
+                             << "2"
+                             << "convert1"
+                             << "Text2"
+                             << "6,02059991327962";
+    QTest::newRow("ratio 0,5") << "Text1"
+                               << "0,5"
+                               << "convert1"
+                               << "Text2"
+                               << "-6,02059991327962";
+    QTest::newRow("6 dB") << "Text2"
+                          << "6"
+                          << "convert2"
+                          << "Text1"
+                          << "1,99526231496888";
+    QTest::newRow("-0,5 dB") << "Text2"
+                             << "-0,5"
+                             << "convert2"
+                             << "Text1"
+                             << "0,944060876285923";
+  }
+  void ResultsCarryTheComma() {
+    QFETCH(QString, source);
+    QFETCH(QString, typed);
+    QFETCH(QString, button);
+    QFETCH(QString, target);
+    QFETCH(QString, result);
+    WarningCatcher catcher;
+    Click(source);  // the click selects the whole text: typing replaces it
+    for (const QChar c : typed) {
+      QTest::keyClick(window_->windowHandle(), c.toLatin1());
+    }
+    QCOMPARE(Control<QLineEdit>(source)->text(), typed);
+    Click(button);
+    QCOMPARE(Control<QLineEdit>(target)->text(), result);
+    QCOMPARE(catcher.caught().size(), size_t{0});
+  }
+
+ private:
+  template <typename Kind>
+  Kind* Control(const QString& name) const {
+    return window_->findChild<Kind*>(name);
+  }
+  void Click(const QString& name) const {
+    QWidget* control = Control<QWidget>(name);
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                      control->geometry().center());
+  }
+
+  std::unique_ptr<ConvertWindow> window_;
+};
+
+}  // namespace tolvane
+
+QTEST_MAIN(tolvane::WindowCommaLocaleTest)
+#include "window_comma_locale_test.moc"
