@@ -1,8 +1,12 @@
 #include "ui/qt/font_stand_ins.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QFontDatabase>
+#include <future>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include "ui/form.h"
 
@@ -17,6 +21,11 @@ std::vector<FontStandIn> FontStandIns() {
 }
 
 namespace {
+
+std::future<void>& FontConfigurationRead() {
+  static std::future<void> read;
+  return read;
+}
 
 QString ChooseFamily(std::string_view face) {
   const QString name =
@@ -35,12 +44,25 @@ QString ChooseFamily(std::string_view face) {
 
 }  // namespace
 
+void StartReadingFontConfiguration() {
+  try {
+    FontConfigurationRead() = std::async(std::launch::async, [] { FcInit(); });
+  } catch (const std::system_error&) {
+    // Without a thread Qt reads the configuration itself, on first use.
+  }
+}
+
 // One family, not a list of them: given a list, Qt looks the missing face up
 // in fontconfig and asks it at once for the fallbacks of the face it found,
 // for each font and script, which costs milliseconds at start-up. The font
 // database read here is the one Qt loads for the first text anyway.
 QString FontFamily(std::string_view face) {
-  // Each lookup of a missing face asks fontconfig again, and the fonts
+  // Else Qt's first look-up would read the whole configuration a second
+  // time, beside the thread.
+  if (std::future<void>& read = FontConfigurationRead(); read.valid()) {
+    read.get();
+  }
+  // Each look-up of a missing face asks fontconfig again, and the fonts
   // installed do not change while the program runs.
   static std::map<std::string, QString, std::less<>> chosen;
   auto found = chosen.find(face);

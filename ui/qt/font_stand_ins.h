@@ -18,6 +18,13 @@ struct FontStandIn {
 // Song/Ming faces for 宋体, a calligraphic one for 隶书.
 std::vector<FontStandIn> FontStandIns();
 
+// Starts reading fontconfig's configuration on a thread of its own. Call it
+// first thing, before the QApplication is made: the configuration is read
+// on first use and takes longer than anything else on the way to the first
+// frame, but read beside Qt's connection to the display it costs that way
+// nothing. FontFamily() waits for it to be read.
+void StartReadingFontConfiguration();
+
 // The one family to ask for `face`: the face itself where it is installed,
 // else its first stand-in that is, else the face all the same (and Qt's own
 // fallback draws it). Needs a QGuiApplication.

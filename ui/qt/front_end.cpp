@@ -3,11 +3,13 @@
 #include <QApplication>
 
 #include "ui/qt/convert_window.h"
+#include "ui/qt/font_stand_ins.h"
 #include "ui/qt/qt_translation.h"
 
 namespace tolvane {
 
 int RunFrontEnd(int argc, char** argv) {
+  StartReadingFontConfiguration();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
   // Ties the window to the installed desktop entry and its icon.
