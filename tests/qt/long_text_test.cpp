@@ -102,6 +102,9 @@ void DropPopupWarnings(QtMsgType type, const QMessageLogContext& context,
 class LongTextTest : public QObject {
   Q_OBJECT
 
+ public:
+  static void initMain() { UseLocale("C.UTF-8"); }
+
  private slots:
   void initTestCase() {
     DropSizeHintWarnings();
