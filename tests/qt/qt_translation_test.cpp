@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "ui/qt/convert_window.h"
+#include "ui/qt/text_box.h"
 #include "window_test_support.h"
 
 namespace tolvane {
@@ -58,21 +60,38 @@ class QtTranslationTest : public QObject {
     QCOMPARE(WarningButtons(), QStringList{QStringLiteral("确定")});
   }
 
+  // A long text is drawn and edited by the box itself, which finds the
+  // menu's entries by their translated names.
+  void ContextMenuOfText1IsChinese_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short text") << QStringLiteral("2");
+    QTest::newRow("long text") << QString(TextBox::kLongText * 2, u'7');
+  }
   void ContextMenuOfText1IsChinese() {
+    QFETCH(QString, text);
     auto* text1 = window_->findChild<QLineEdit*>(QStringLiteral("Text1"));
-    text1->setText(QStringLiteral("2"));
+    text1->setText(text);
+    window_->findChild<QWidget*>(QStringLiteral("clear"))->setFocus();
+    // The click brings the focus, which selects the whole text.
     QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {},
                       text1->geometry().center());
     QMenu* menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu*>(
                      QApplication::activePopupWidget())) != nullptr);
     QStringList entries;
-    for (const QAction* action : menu->actions()) {
-      if (!action->isSeparator()) entries << Bare(action->text());
+    QAction* copy = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      entries << Bare(action->text());
+      if (entries.back() == QStringLiteral("复制")) copy = action;
     }
-    menu->close();
     QCOMPARE(entries, (QStringList{"撤消", "重做", "剪切", "复制", "粘贴",
                                    "删除", "全选"}));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    copy->trigger();
+    menu->close();
+    QVERIFY2(clipboard->text() == text, "复制 did not copy the whole text");
   }
 
  private:
