@@ -15,6 +15,12 @@
 # zero (000…0) and word (letters only) are refused with a warning. A step
 # that takes longer than STEP_TIMEOUT seconds (60 unless set) is cut short
 # and shown as ">60"; such a case is not repeated.
+#
+# Reading the figures: Wine's edit control lays out its whole text with
+# Uniscribe on every change and every paint, and Wine's Uniscribe takes time
+# that grows with the square of a run of digits (its bidi rule W2 looks back
+# from each digit for a strong letter). A step that changes or repaints the
+# box costs about one such analysis, which the lone edit control shows.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
