@@ -29,7 +29,8 @@ class LongTextTest : public testing::ShownWindowTest {
     CloseClipboard();
   }
 
-  // Through the system's input queue, as a user presses the keys.
+  // Through the system's input queue, as a user presses the keys; waits a
+  // while for the keys to come back from the X server.
   void PressCtrlV() const {
     constexpr WORD kKeys[] = {VK_CONTROL, 'V', 'V', VK_CONTROL};
     INPUT inputs[4] = {};
@@ -41,7 +42,11 @@ class LongTextTest : public testing::ShownWindowTest {
       inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
     }
     SendInput(4, inputs, sizeof(INPUT));
-    Pump();
+    const ULONGLONG give_up = GetTickCount64() + 10000;
+    do {
+      Pump();
+    } while (GetWindowTextLengthW(Child("Text1")) == 0 &&
+             GetTickCount64() < give_up);
   }
 };
 
