@@ -1,32 +1,28 @@
 // ReadNumber and FormatNumber: how a box's text becomes a double and back.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <system_error>
+#include <cstring>
 
+#include "core/decimal_to_double.h"
+#include "core/fifteen_digits.h"
 #include "core/gain.h"
 
 namespace tolvane {
 namespace {
 
 // Enough significant digits to round any decimal correctly to a double; the
-// digits past them only matter as "something non-zero follows".
-constexpr std::size_t kMaxDigits = 800;
+// digits past them only matter as "something non-zero follows", which one
+// more digit 1 stands for.
+constexpr std::size_t kMaxDigits = internal::kMaxDecimalDigits - 1;
 
 // The written exponent stops growing here. Past it every non-zero number is
 // out of range whatever precedes it: the digits before the exponent shift it
 // by at most the text's length, so the sum neither overflows nor changes side.
 constexpr std::int64_t kWrittenExponentLimit = 100'000'000'000'000'000;
 
-// Integers of up to 15 digits and powers of ten up to 10^22 are exact in a
-// double.
-constexpr std::size_t kExactDigits = 15;
-constexpr int kMaxExactPower = 22;
-constexpr double kExactPowersOfTen[kMaxExactPower + 1] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Walks a UTF-8 text one character of the number grammar at a time, skipping
 // blanks and mapping full-width forms and the user's separator to ASCII.
@@ -38,6 +34,12 @@ class Scanner {
   // The current character as ASCII ('0'-'9', '.', '+', '-', 'e'), or '\0'
   // for anything that cannot continue a number.
   char Peek() {
+    // Plain digits, most of what a box holds, need no classifying.
+    if (pos_ < text_.size() && IsDigit(text_[pos_])) {
+      current_ = text_[pos_];
+      length_ = 1;
+      return current_;
+    }
     while (true) {
       Classify();
       if (current_ != ' ') return current_;
@@ -114,80 +116,80 @@ class Scanner {
   std::size_t length_ = 1;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 constexpr std::size_t kSignificantDigits = 15;
 
-// Writes the %.15G form of a normal double from its shortest round-trip
-// digits, which cost a fraction of a conversion to a given precision, and
-// gives the end of the text. Those digits round to the same 15 as the value:
-// a 16-digit decimal ending in 5 between the two would itself be a shorter or
-// closer round-trip form, or, beside a shorter form, lie more than half an ulp
-// away. Only when the shortest form is such a tie can the value lie on either
-// side of it; that case, zero and subnormals (whose ulp is too wide for the
-// argument) write nothing and give nullptr.
-char* WriteFromShortest(double value, char* out) {
-  if (!std::isnormal(value)) return nullptr;
-  std::array<char, 32> shortest;  // -d.dddddddddddddddde-308
-  const char* const end =
-      std::to_chars(shortest.data(), shortest.data() + shortest.size(), value,
-                    std::chars_format::scientific)
-          .ptr;
-  const char* p = shortest.data();
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  std::array<char, 17> digits;
-  std::size_t count = 0;
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') digits[count++] = *p;
-  }
-  int exponent = 0;
-  std::from_chars(p + 2, end, exponent);
-  if (p[1] == '-') exponent = -exponent;
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
 
-  if (count > kSignificantDigits) {
-    const char next = digits[kSignificantDigits];
-    if (next == '5' && count == kSignificantDigits + 1) return nullptr;
-    count = kSignificantDigits;
-    if (next >= '5') {
-      while (count > 0 && digits[count - 1] == '9') --count;
-      if (count == 0) {
-        digits[count++] = '1';
-        ++exponent;
-      } else {
-        ++digits[count - 1];
-      }
-    }
-  }
+// Writes `value`, below 10^8, as eight digits with leading zeros, two at a
+// time and in parallel rather than one after another.
+inline void WriteEightDigits(std::uint32_t value, char* out) {
+  const std::uint32_t high = value / 10000;
+  const std::uint32_t low = value % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// Room for the longest form, -d.ddddddddddddddE-308, and for the fixed-size
+// copies below, which may write past the end of the text.
+constexpr std::size_t kFormBytes = 64;
+
+// Writes the %.15G form of a finite double other than zero and gives the end
+// of the text: exponent form below 1E-04 and from 1E+15 on, judged after the
+// rounding, and no trailing zeros. Every copy moves 16 bytes, which the
+// compiler does in one instruction; only the end pointer depends on the
+// length.
+char* WriteFifteenDigits(double value, char* out) {
+  if (std::signbit(value)) *out++ = '-';
+  const internal::FifteenDigits rounded =
+      internal::RoundToFifteenDigits(std::fabs(value));
+  std::array<char, 32> written{};
+  WriteEightDigits(static_cast<std::uint32_t>(rounded.digits / 100'000'000),
+                   written.data());
+  WriteEightDigits(static_cast<std::uint32_t>(rounded.digits % 100'000'000),
+                   written.data() + 8);
+  const char* const digits = written.data() + 1;  // past the leading 0
+  std::size_t count = kSignificantDigits;
   while (count > 1 && digits[count - 1] == '0') --count;
 
-  if (negative) *out++ = '-';
+  const int exponent = rounded.exponent;
   if (exponent < -4 || exponent >= static_cast<int>(kSignificantDigits)) {
-    *out++ = digits[0];
-    if (count > 1) {
-      *out++ = '.';
-      out = std::copy(digits.data() + 1, digits.data() + count, out);
-    }
+    out[0] = digits[0];
+    out[1] = '.';
+    std::memcpy(out + 2, digits + 1, 16);
+    out += count > 1 ? count + 1 : 1;
     *out++ = 'E';
     *out++ = exponent < 0 ? '-' : '+';
     const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) *out++ = '0';
-    return std::to_chars(out, out + 3, magnitude).ptr;
+    if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+    std::memcpy(out, kDigitPairs + 2 * (magnitude % 100), 2);
+    return out + 2;
   }
   if (exponent < 0) {
-    *out++ = '0';
-    *out++ = '.';
-    out = std::fill_n(out, -exponent - 1, '0');
-    return std::copy(digits.data(), digits.data() + count, out);
+    const auto zeros = static_cast<std::size_t>(-exponent);  // one before "."
+    std::memcpy(out, "0.000", 5);
+    std::memcpy(out + zeros + 1, digits, 16);
+    return out + zeros + 1 + count;
   }
+  // The digits past `count` are the zeros that a whole number ends in.
   const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
-  if (count <= integer_digits) {
-    out = std::copy(digits.data(), digits.data() + count, out);
-    return std::fill_n(out, integer_digits - count, '0');
-  }
-  out = std::copy(digits.data(), digits.data() + integer_digits, out);
-  *out++ = '.';
-  return std::copy(digits.data() + integer_digits, digits.data() + count, out);
+  std::memcpy(out, digits, 16);
+  if (count <= integer_digits) return out + integer_digits;
+  out[integer_digits] = '.';
+  std::memcpy(out + integer_digits + 1, digits + integer_digits, 16);
+  return out + count + 1;
+}
+
+// What %.15G writes for zero, infinity and NaN.
+std::string_view ZeroOrNonFiniteText(double value) {
+  const bool negative = std::signbit(value);
+  if (value == 0) return negative ? "-0" : "0";
+  if (std::isinf(value)) return negative ? "-INF" : "INF";
+  return negative ? "-NAN" : "NAN";
 }
 
 }  // namespace
@@ -253,63 +255,36 @@ std::optional<double> ReadNumber(std::string_view text,
 
   if (digit_count == 0) return negative ? -0.0 : 0.0;
 
-  // Few digits and a small exponent, as typed numbers mostly are: an exact
-  // integer times or over an exact power of ten, rounded once, is already the
-  // nearest double.
-  const std::int64_t power = exponent - static_cast<std::int64_t>(digit_count);
-  if (!more_nonzero && digit_count <= kExactDigits &&
-      power >= -kMaxExactPower && power <= kMaxExactPower) {
-    std::int64_t integer = 0;
-    for (std::size_t i = 0; i < digit_count; ++i) {
-      integer = integer * 10 + (digits[i] - '0');
-    }
-    double value = static_cast<double>(integer);
-    if (power < 0) value /= kExactPowersOfTen[-power];
-    if (power > 0) value *= kExactPowersOfTen[power];
-    return negative ? -value : value;
-  }
   // 0.d... x 10^e lies in [10^(e-1), 10^e): beyond these it cannot be finite
-  // and non-zero, and the exponent stays small enough to print.
+  // and non-zero.
   if (exponent > 400 || exponent < -400) return std::nullopt;
 
-  // Hand the digits, now plain and bounded, to a correctly rounding parser,
-  // as an integer times a power of ten.
-  std::array<char, kMaxDigits + 16> plain;
-  char* out = plain.data();
-  if (negative) *out++ = '-';
-  for (std::size_t i = 0; i < digit_count; ++i) *out++ = digits[i];
-  std::int64_t integer_exponent = exponent - digit_count;
-  if (more_nonzero) {
-    *out++ = '1';
-    --integer_exponent;
-  }
-  *out++ = 'e';
-  out = std::to_chars(out, plain.data() + plain.size(), integer_exponent).ptr;
-
-  double value = 0;
-  const auto [end, error] = std::from_chars(plain.data(), out, value);
-  if (error != std::errc() || end != out || std::isinf(value) || value == 0) {
-    return std::nullopt;
-  }
-  return value;
+  if (more_nonzero) digits[digit_count++] = '1';
+  const double value = internal::DecimalToDouble(
+      std::string_view(digits.data(), digit_count),
+      exponent - static_cast<std::int64_t>(digit_count));
+  if (std::isinf(value) || value == 0) return std::nullopt;
+  return negative ? -value : value;
 }
 
 std::string FormatNumber(double value, std::string_view decimal_separator) {
-  std::array<char, 32> buffer;
-  char* end = WriteFromShortest(value, buffer.data());
-  if (end == nullptr) {
-    end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                        std::chars_format::general, kSignificantDigits)
-              .ptr;
-    // 1E+300, INF, NAN as %G writes them.
-    for (char* p = buffer.data(); p != end; ++p) {
-      if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
-    }
+  std::array<char, kFormBytes> buffer;
+  const std::string_view form =
+      std::isfinite(value) && value != 0
+          ? std::string_view(
+                buffer.data(),
+                static_cast<std::size_t>(
+                    WriteFifteenDigits(value, buffer.data()) - buffer.data()))
+          : ZeroOrNonFiniteText(value);
+  const std::size_t point = form.find('.');
+  if (decimal_separator == "." || point == std::string_view::npos) {
+    return std::string(form);
   }
-  std::string text(buffer.data(), end);
-  if (decimal_separator == ".") return text;
-  const std::size_t point = text.find('.');
-  if (point != std::string::npos) text.replace(point, 1, decimal_separator);
+  std::string text;
+  text.reserve(form.size() - 1 + decimal_separator.size());
+  text.append(form.substr(0, point));
+  text.append(decimal_separator);
+  text.append(form.substr(point + 1));
   return text;
 }
 
