@@ -1,6 +1,6 @@
 // ReadNumber and FormatNumber against the C library on many random cases:
 // strtod reads the same number written plainly, and printf's %.15G writes
-// the same double. The seed is fixed and printed; TOLVANE_SEED replaces it.
+// the same double.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,56 +10,24 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "core/gain.h"
+#include "tests/core/random.h"
 #include "tests/core/visible_text.h"
 
 namespace tolvane {
 namespace {
 
+using test::Random;
+using test::Seed;
 using test::VisibleText;
 
-constexpr std::uint64_t kDefaultSeed = 20240611;
 constexpr int kReadCases = 200000;
 constexpr int kFormatCases = 200000;
 constexpr int kMostReported = 10;
 constexpr std::size_t kShownBytes = 10000;  // all of any text made here
-
-std::uint64_t Seed() {
-  const char* text = std::getenv("TOLVANE_SEED");
-  const std::uint64_t seed = text != nullptr && *text != '\0'
-                                 ? std::strtoull(text, nullptr, 0)
-                                 : kDefaultSeed;
-  std::printf("[   seed   ] %llu (set TOLVANE_SEED to choose another)\n",
-              static_cast<unsigned long long>(seed));
-  return seed;
-}
-
-// The standard fixes mt19937_64's output, so a seed repeats on every
-// platform; the distributions are our own for the same reason.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : engine_(seed) {}
-  std::uint64_t Bits() { return engine_(); }
-  std::size_t Below(std::size_t bound) {
-    return static_cast<std::size_t>(engine_() % bound);
-  }
-  int Between(int low, int high) {
-    return low +
-           static_cast<int>(Below(static_cast<std::size_t>(high - low) + 1));
-  }
-  bool OneIn(std::size_t n) { return Below(n) == 0; }
-  template <typename T, std::size_t N>
-  const T& Pick(const T (&items)[N]) {
-    return items[Below(N)];
-  }
-
- private:
-  std::mt19937_64 engine_;
-};
 
 std::string Printed(const char* format, auto... values) {
   char text[1024];
