@@ -1,13 +1,18 @@
 // One conversion of each kind, beside its floor (the bare formula and
 // std::to_chars on the same value, into a stack buffer) and a naive version
-// with string streams.
+// with string streams. Ends with each conversion's time as a ratio to its
+// floor, from the least of the repetitions (10 unless
+// --benchmark_repetitions says otherwise).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <iomanip>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -103,4 +108,63 @@ void BM_DecibelsToRatioNaive(benchmark::State& state) {
 }
 BENCHMARK(BM_DecibelsToRatioNaive)->ComputeStatistics("min", Least);
 
+// Shows the runs as the console does, in plain text, and keeps each
+// benchmark's least time per iteration.
+class LeastTimeReporter : public benchmark::ConsoleReporter {
+ public:
+  LeastTimeReporter() : ConsoleReporter(OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const bool repetition = run.run_type == Run::RT_Iteration;
+      const bool least =
+          run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (!repetition && !least) continue;
+      const double time = run.GetAdjustedRealTime();
+      auto [entry, added] =
+          least_.try_emplace(run.run_name.function_name, time);
+      if (!added) entry->second = std::min(entry->second, time);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatios() const {
+    std::printf("\nRatio to the floor (least real time of the repetitions):\n");
+    for (const char* name : {"RatioToDecibels", "DecibelsToRatio"}) {
+      const std::string ours = std::string("BM_") + name;
+      const auto mine = least_.find(ours);
+      const auto floor = least_.find(ours + "Floor");
+      const auto naive = least_.find(ours + "Naive");
+      if (mine == least_.end() || floor == least_.end()) continue;
+      std::printf("  %-16s %5.2f", name, mine->second / floor->second);
+      if (naive != least_.end()) {
+        std::printf("   (naive: %.2f)", naive->second / floor->second);
+      }
+      std::printf("\n");
+    }
+  }
+
+ private:
+  std::map<std::string, double> least_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> arguments(argv, argv + argc);
+  static char default_repetitions[] = "--benchmark_repetitions=10";
+  const bool repetitions_given =
+      std::any_of(arguments.begin(), arguments.end(), [](const char* argument) {
+        return std::strncmp(argument, "--benchmark_repetitions",
+                            std::strlen("--benchmark_repetitions")) == 0;
+      });
+  if (!repetitions_given) arguments.push_back(default_repetitions);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  LeastTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
