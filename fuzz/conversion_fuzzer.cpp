@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the conversions and to ReadNumber, and aborts on
 // any outcome that is neither a warning nor a finite number text that reads
-// back as itself.
+// back as itself, or on a number that std::from_chars reads or std::to_chars
+// writes otherwise. The first 8 bytes also serve as a double's bit pattern.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 #include <variant>
 
 #include "core/gain.h"
+#include "tests/core/reference_number.h"
 
 namespace {
 
@@ -50,9 +54,25 @@ void CheckOutcome(const ConversionOutcome& outcome,
   }
 }
 
+void CheckFormat(double value, std::string_view separator) {
+  if (tolvane::FormatNumber(value, separator) !=
+      tolvane::test::ReferenceFormat(value, separator)) {
+    Fail("written otherwise than std::to_chars writes",
+         tolvane::FormatNumber(value, separator));
+  }
+}
+
 void CheckRead(std::string_view text, std::string_view separator) {
   const std::optional<double> value = tolvane::ReadNumber(text, separator);
+  const std::optional<double> expected =
+      tolvane::test::ReferenceRead(text, separator);
+  if (value.has_value() != expected.has_value() ||
+      (value && std::bit_cast<std::uint64_t>(*value) !=
+                    std::bit_cast<std::uint64_t>(*expected))) {
+    Fail("read otherwise than std::from_chars reads", text);
+  }
   if (!value) return;
+  CheckFormat(*value, separator);
   if (!std::isfinite(*value)) Fail("read a non-finite number", text);
   const std::string written = tolvane::FormatNumber(*value, separator);
   const std::optional<double> again = tolvane::ReadNumber(written, separator);
@@ -77,6 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     CheckOutcome(tolvane::RatioToDecibels(text, separator), separator);
     CheckOutcome(tolvane::DecibelsToRatio(text, separator), separator);
     CheckRead(text, separator);
+  }
+  if (size >= sizeof(double)) {
+    double value = 0;
+    std::memcpy(&value, data, sizeof value);
+    for (const std::string_view separator : {".", ","}) {
+      CheckFormat(value, separator);
+    }
   }
   // Without a comma in it the separator makes no difference.
   if (text.find(',') == std::string_view::npos) {
