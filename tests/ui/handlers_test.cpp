@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ struct ClickCase {
   std::string want_text2;
   std::string want_warning;
 };
+
+// GoogleTest would otherwise print the case's raw bytes, padding and
+// pointers included, in every result line.
+void PrintTo(const ClickCase& c, std::ostream* out) {
+  *out << c.name << " (Text1 \"" << c.text1 << "\", Text2 \"" << c.text2
+       << "\")";
+}
 
 class ClickTest : public testing::TestWithParam<ClickCase> {};
 
