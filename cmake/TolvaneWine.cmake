@@ -1,7 +1,9 @@
 # Tests of a cross-built program run under Wine (cmake/wine_runner.sh, the
 # toolchain's emulator). All of them share one Wine prefix, made at build
 # time, and one Xvfb and wineserver, started and stopped by the test fixture
-# "wine". Include this once; it does nothing without an emulator.
+# "wine". scripts/run --windows and scripts/screenshot-windows use the same
+# prefix, each in turn. Include this once; it does nothing without an
+# emulator.
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR TARGET tolvane_wine_prefix)
   return()

@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Runs Windows programs under Wine in a prefix that belongs to one build.
 #
-#   wine_runner.sh STATE_DIR --prefix       make the prefix afresh
+#   wine_runner.sh STATE_DIR --prefix       make the prefix if needed
 #   wine_runner.sh STATE_DIR --start        make the prefix if needed, start
 #                                           Xvfb and a persistent wineserver
 #   wine_runner.sh STATE_DIR --stop         stop what --start started
 #   wine_runner.sh STATE_DIR PROGRAM [ARG]  run PROGRAM in the prefix (the
 #                                           emulator that ctest uses)
+#   wine_runner.sh STATE_DIR --desktop PROGRAM [ARG]
+#                                           run PROGRAM on the user's display,
+#                                           its window managed by the desktop
 #
 # The prefix is made once, under a lock, by whichever call comes first, so
 # that parallel callers (ctest -j) never see half of one. Wine's start-up is
 # the slow part of a test, so --start keeps one wineserver alive for the whole
 # run and every test talks to it.
+#
+# A build has one prefix (it takes 700 MB), shared by its tests, the
+# screenshots and scripts/run --windows. Each of those holds it as a session,
+# from --start to --stop or for as long as --desktop runs; a second one waits.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
-  echo "usage: $0 STATE_DIR --start | --stop | PROGRAM [ARGS...]" >&2
+  echo "usage: $0 STATE_DIR --prefix | --start | --stop |" \
+    "[--desktop] PROGRAM [ARGS...]" >&2
   exit 2
 fi
 
@@ -46,12 +54,6 @@ export WINEDEBUG=-all
 # No Mono or Gecko installer prompts, no desktop menu entries on the host.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 unset WINEARCH
-# Wine takes the user's regional settings, the decimal separator among them,
-# from the host's locale, afresh in every program. The programs of a session
-# (--start, the tests') run in C.UTF-8, so that no test depends on the
-# machine's locale; TOLVANE_WINE_LOCALE names another for a session or for
-# one program. Without either, a program keeps the caller's locale.
-session_locale=${TOLVANE_WINE_LOCALE:-C.UTF-8}
 
 log="$state/wine.log"
 # The prefix is ready once it holds the fingerprint of the runner that made
@@ -109,7 +111,7 @@ make_prefix() {
     "$wineserver" -w 2>/dev/null || true
   fi
   rm -rf "$WINEPREFIX"
-  env -u DISPLAY "$wine" wineboot -i >>"$log" 2>&1 </dev/null 9>&-
+  env -u DISPLAY "$wine" wineboot -i >>"$log" 2>&1 </dev/null 8>&- 9>&-
   "$wineserver" -w
 
   local fonts_dir="$WINEPREFIX/drive_c/windows/Fonts"
@@ -130,19 +132,64 @@ make_prefix() {
 
   write_registry_file "$state/settings.reg"
   env -u DISPLAY "$wine" regedit /S "$(printf 'Z:%s' "$state/settings.reg" | tr / '\\')" \
-    >>"$log" 2>&1 </dev/null 9>&-
+    >>"$log" 2>&1 </dev/null 8>&- 9>&-
   "$wineserver" -w
   echo "$fingerprint" >"$ready"
 }
 
-# The lock is fd 9; whatever is left running in the background gets it closed
-# (9>&-), or the next caller would wait for it forever.
+# The lock is fd 9, and the session's fd 8; whatever is left running in the
+# background gets them closed (8>&- 9>&-), or the next caller would wait for
+# them forever. Xvfb alone keeps fd 8: it holds --start's session until
+# --stop ends it.
 with_lock() {
   exec 9>"$state/lock"
   flock 9
   "$@"
   flock -u 9
   exec 9>&-
+}
+
+# Takes the prefix for one session (fd 8), waiting up to $1 seconds for
+# another to end; $2 is the process the session belongs to. A session whose
+# process is gone was cut short (an interrupted ctest), and one of the same
+# process is started again: what either left running is stopped.
+take_session() {
+  exec 8>"$state/session.lock"
+  if ! flock -n 8; then
+    local owner
+    owner=$(cat "$state/session.owner" 2>/dev/null || true)
+    if [ "$owner" = "$2" ] || { [ -n "$owner" ] && ! kill -0 "$owner" 2>/dev/null; }; then
+      with_lock stop
+    else
+      echo "wine_runner: waiting for the other run in $state to end" >&2
+    fi
+    if ! flock -w "$1" 8; then
+      echo "wine_runner: the Wine prefix in $state is still in use" >&2
+      exit 1
+    fi
+  fi
+  echo "$2" >"$state/session.owner"
+}
+
+# Ends the session of the process $1 (--start's caller), or one cut short;
+# another's, still running, is left alone.
+stop_session() {
+  exec 8>"$state/session.lock"
+  if ! flock -n 8; then
+    local owner
+    owner=$(cat "$state/session.owner" 2>/dev/null || true)
+    if [ -n "$owner" ] && [ "$owner" != "$1" ] && kill -0 "$owner" 2>/dev/null; then
+      echo "wine_runner: the Wine prefix in $state belongs to another run" >&2
+      return
+    fi
+  fi
+  with_lock stop
+}
+
+# Y: the window manager manages Wine's windows; N: Wine places them itself.
+set_managed() {
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$1" /f \
+    >>"$log" 2>&1 </dev/null 8>&- 9>&-
 }
 
 xvfb_alive() {
@@ -191,13 +238,12 @@ start() {
   # that lives until --stop saves the start-up cost in every test.
   "$wineserver" -k >/dev/null 2>&1 || true
   "$wineserver" -w 2>/dev/null || true
-  "$wineserver" -p >/dev/null 2>&1 </dev/null 9>&-
-  echo "$session_locale" >"$state/locale"
+  "$wineserver" -p >/dev/null 2>&1 </dev/null 8>&- 9>&-
   # With no window manager on Xvfb, Wine places its windows itself; left
   # "managed", every closing window waits two seconds for a manager's reply.
   # This also starts Wine's background processes, away from ctest's pipes.
-  LC_ALL=$session_locale "$wine" reg add 'HKCU\Software\Wine\X11 Driver' \
-    /v Managed /d N /f >>"$log" 2>&1 </dev/null 9>&-
+  set_managed N
+
   echo "wine_runner: Wine ready on display $DISPLAY" >&2
 }
 
@@ -205,30 +251,37 @@ stop() {
   "$wineserver" -k >/dev/null 2>&1 || true
   "$wineserver" -w 2>/dev/null || true
   stop_xvfb
-  rm -f "$state/locale"
 }
 
-remake_prefix() {
-  stop
-  rm -f "$ready"
+# On the user's display. Whatever an earlier session left running in the
+# prefix is stopped first: its desktop process would stay on that display.
+start_desktop() {
   make_prefix
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w 2>/dev/null || true
+  set_managed Y
 }
 
 case "$1" in
-  --prefix) with_lock remake_prefix ;;
-  --start) with_lock start ;;
-  --stop) with_lock stop ;;
+  --prefix) with_lock make_prefix ;;
+  --start)
+    take_session 100 "$PPID"
+    with_lock start
+    ;;
+  --stop) stop_session "$PPID" ;;
+  --desktop)
+    shift
+    take_session 3600 "$$"
+    with_lock start_desktop
+    status=0
+    "$wine" "$@" 8>&- 9>&- || status=$?
+    exit "$status"
+    ;;
   *)
     prefix_ready || with_lock make_prefix
     if xvfb_alive && [ -s "$state/display" ]; then
       export DISPLAY
       DISPLAY=$(cat "$state/display")
-      if [ -s "$state/locale" ] && [ -z "${TOLVANE_WINE_LOCALE:-}" ]; then
-        TOLVANE_WINE_LOCALE=$(cat "$state/locale")
-      fi
-    fi
-    if [ -n "${TOLVANE_WINE_LOCALE:-}" ]; then
-      export LC_ALL=$TOLVANE_WINE_LOCALE
     fi
     # Wine's desktop process, started by the first program that opens a
     # window, inherits that program's output and holds it for a while after
