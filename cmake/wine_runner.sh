@@ -243,7 +243,6 @@ start() {
   # "managed", every closing window waits two seconds for a manager's reply.
   # This also starts Wine's background processes, away from ctest's pipes.
   set_managed N
-
   echo "wine_runner: Wine ready on display $DISPLAY" >&2
 }
 
