@@ -54,6 +54,12 @@ export WINEDEBUG=-all
 # No Mono or Gecko installer prompts, no desktop menu entries on the host.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 unset WINEARCH
+# Wine takes the user's regional settings, the decimal separator among them,
+# from the host's locale, afresh in every program. The programs of a session
+# (--start, the tests') run in C.UTF-8, so that no test depends on the
+# machine's locale; TOLVANE_WINE_LOCALE names another for a session or for
+# one program. Without either, a program keeps the caller's locale.
+session_locale=${TOLVANE_WINE_LOCALE:-C.UTF-8}
 
 log="$state/wine.log"
 # The prefix is ready once it holds the fingerprint of the runner that made
@@ -239,10 +245,11 @@ start() {
   "$wineserver" -k >/dev/null 2>&1 || true
   "$wineserver" -w 2>/dev/null || true
   "$wineserver" -p >/dev/null 2>&1 </dev/null 8>&- 9>&-
+  echo "$session_locale" >"$state/locale"
   # With no window manager on Xvfb, Wine places its windows itself; left
   # "managed", every closing window waits two seconds for a manager's reply.
   # This also starts Wine's background processes, away from ctest's pipes.
-  set_managed N
+  LC_ALL=$session_locale set_managed N
   echo "wine_runner: Wine ready on display $DISPLAY" >&2
 }
 
@@ -250,6 +257,7 @@ stop() {
   "$wineserver" -k >/dev/null 2>&1 || true
   "$wineserver" -w 2>/dev/null || true
   stop_xvfb
+  rm -f "$state/locale"
 }
 
 # On the user's display. Whatever an earlier session left running in the
@@ -281,6 +289,12 @@ case "$1" in
     if xvfb_alive && [ -s "$state/display" ]; then
       export DISPLAY
       DISPLAY=$(cat "$state/display")
+      if [ -s "$state/locale" ] && [ -z "${TOLVANE_WINE_LOCALE:-}" ]; then
+        TOLVANE_WINE_LOCALE=$(cat "$state/locale")
+      fi
+    fi
+    if [ -n "${TOLVANE_WINE_LOCALE:-}" ]; then
+      export LC_ALL=$TOLVANE_WINE_LOCALE
     fi
     # Wine's desktop process, started by the first program that opens a
     # window, inherits that program's output and holds it for a while after
