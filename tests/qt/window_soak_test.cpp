@@ -86,7 +86,11 @@ class WindowSoakTest : public QObject {
         "%ld KiB after (%+ld KiB)",
         elapsed, before, after, after - before);
     QVERIFY(before > 0);
-    QVERIFY2(after - before < 2048, "RSS grew by more than 2 MiB");
+    // Under valgrind the resident size holds valgrind's own memory too, and
+    // valgrind itself reports what leaks.
+    if (!qEnvironmentVariableIsSet("TOLVANE_UNDER_VALGRIND")) {
+      QVERIFY2(after - before < 2048, "RSS grew by more than 2 MiB");
+    }
   }
 };
 
