@@ -22,22 +22,7 @@ baseline=${TOLVANE_EXE_BASELINE:-}
 out=build/bench-startup
 display=${TOLVANE_BENCH_DISPLAY:-:97}
 
-needed=(wine64 fonts-wine g++-mingw-w64-x86-64-posix icewm xvfb x11-utils
-  libx11-dev libxdamage-dev g++ fonts-arphic-ukai fonts-arphic-uming
-  fonts-noto-cjk)
-missing=()
-for package in "${needed[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
-    missing+=("$package")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 \
-    install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/setup bench
 
 # The resource script (icon and manifest) comes from the build's configure.
 resources=build/windows/ui/win32/tolvane.rc
