@@ -31,9 +31,10 @@ step_timeout=${STEP_TIMEOUT:-60}
 read -r -a kinds <<<"${KINDS:-number letters}"
 out=build/bench-long-text-wine
 runner=cmake/wine_runner.sh
-state=$out/wine
+# The build tree's one Wine prefix, as the tests and screenshots use it.
+state=build/windows/wine
 
-scripts/setup >/dev/null
+scripts/setup bench >/dev/null
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" --target tolvane_exe >/dev/null
 mkdir -p "$out"
