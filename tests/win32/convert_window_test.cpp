@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/win32/shown_window.h"
 #include "tests/win32/window_test_support.h"
 #include "ui/form.h"
 #include "ui/win32/dpi.h"
@@ -88,36 +89,8 @@ class Picture {
   void* bits_ = nullptr;
 };
 
-class ConvertWindowTest : public ::testing::Test {
+class ConvertWindowTest : public testing::ShownWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    INITCOMMONCONTROLSEX controls{};
-    controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_STANDARD_CLASSES;
-    InitCommonControlsEx(&controls);
-  }
-
-  void SetUp() override {
-    window_ = ConvertWindow::Create(GetModuleHandleW(nullptr));
-    ASSERT_NE(window_, nullptr);
-    window_->Show(SW_SHOWNORMAL);
-    SetForegroundWindow(handle());
-    Pump();
-    // Keys go to the foreground window only.
-    ASSERT_EQ(GetForegroundWindow(), handle());
-  }
-
-  void TearDown() override {
-    window_.reset();
-    // The window's end posts WM_QUIT, which would cut the next test's
-    // message boxes short.
-    PumpMessages(nullptr);
-  }
-
-  HWND handle() const { return window_->handle(); }
-  HWND Child(std::string_view name) const { return window_->Control(name); }
-  void Pump() const { PumpMessages(handle()); }
-
   // The name of the control `child`, for readable failures.
   std::string NameOf(HWND child) const {
     for (const form::Control& control : form::kControls) {
@@ -182,8 +155,6 @@ class ConvertWindowTest : public ::testing::Test {
       }
     }
   }
-
-  std::unique_ptr<ConvertWindow> window_;
 };
 
 TEST_F(ConvertWindowTest, IsAFixedWindowWithCaptionIconAndCloseButton) {
@@ -602,15 +573,7 @@ TEST_F(ConvertWindowTest, ClearEmptiesBothBoxesAndAsksNothing) {
 TEST_F(ConvertWindowTest, APasted100000CharacterNumberIsKeptWholeAndConverts) {
   // 2.000…0: every character has to be read for the value.
   const std::wstring text = L"2." + std::wstring(99998, L'0');
-  ASSERT_TRUE(OpenClipboard(handle()));
-  EmptyClipboard();
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  ASSERT_NE(memory, nullptr);
-  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-  GlobalUnlock(memory);
-  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
-  CloseClipboard();
+  ASSERT_TRUE(testing::PutOnClipboard(handle(), text));
 
   SendMessageW(Child("Text1"), WM_PASTE, 0, 0);
   EXPECT_EQ(GetWindowTextLengthW(Child("Text1")), 100000);

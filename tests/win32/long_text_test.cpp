@@ -17,18 +17,6 @@ using testing::WindowText;
 
 class LongTextTest : public testing::ShownWindowTest {
  protected:
-  void PutOnClipboard(const std::wstring& text) const {
-    ASSERT_TRUE(OpenClipboard(handle()));
-    EmptyClipboard();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    ASSERT_NE(memory, nullptr);
-    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-    GlobalUnlock(memory);
-    ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
-    CloseClipboard();
-  }
-
   // Through the system's input queue, as a user presses the keys; waits a
   // while for the keys to come back from the X server.
   void PressCtrlV() const {
@@ -71,7 +59,7 @@ TEST_F(LongTextTest, APasted256KiCharacterTextIsKeptWholeThroughAConversion) {
   const std::wstring text = LongText();
   ASSERT_EQ(text.size(), 256u * 1024u);
   ASSERT_EQ(GetFocus(), Child("Text1"));
-  PutOnClipboard(text);
+  ASSERT_TRUE(testing::PutOnClipboard(handle(), text));
 
   PressCtrlV();
   const HWND text1 = Child("Text1");

@@ -1,6 +1,7 @@
 #include "tests/win32/window_test_support.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ui/win32/message_loop.h"
 
@@ -74,6 +75,22 @@ void PressKey(HWND window, WORD key, bool shift) {
   if (shift) add(VK_SHIFT, KEYEVENTF_KEYUP);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   PumpMessages(window);
+}
+
+bool PutOnClipboard(HWND owner, const std::wstring& text) {
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  bool put = false;
+  if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    // Once set, the clipboard owns the memory.
+    put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!put) GlobalFree(memory);
+  }
+  CloseClipboard();
+  return put;
 }
 
 std::wstring WindowText(HWND window) {

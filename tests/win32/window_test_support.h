@@ -23,6 +23,9 @@ bool PumpMessages(HWND window, DWORD quiet_ms = 30);
 void PressKey(HWND window, WORD key, bool shift = false);
 
 std::wstring WindowText(HWND window);
+// Puts `text` on the clipboard as Unicode text, owned by `owner`. False if
+// the clipboard refused it.
+bool PutOnClipboard(HWND owner, const std::wstring& text);
 std::wstring ClassOf(HWND window);
 
 // A message box as it was when it opened.
