@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+
+#include "core/number_text.h"
 
 namespace tolvane {
 namespace {

@@ -1,21 +1,21 @@
 // ReadNumber and FormatNumber: how a box's text becomes a double and back.
-#include <algorithm>
+#include "core/number_text.h"
+
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-
-#include "core/decimal_to_double.h"
-#include "core/fifteen_digits.h"
-#include "core/gain.h"
+#include <string>
+#include <system_error>
 
 namespace tolvane {
 namespace {
 
-// Enough significant digits to round any decimal correctly to a double; the
-// digits past them only matter as "something non-zero follows", which one
-// more digit 1 stands for.
-constexpr std::size_t kMaxDigits = internal::kMaxDecimalDigits - 1;
+// Enough significant digits to round any decimal correctly to a double (767
+// can decide a tie); the digits past them only matter as "something non-zero
+// follows", which one more digit 1 stands for. So a text of any length is
+// read from a short copy.
+constexpr std::size_t kMaxDigits = 800;
 
 // The written exponent stops growing here. Past it every non-zero number is
 // out of range whatever precedes it: the digits before the exponent shift it
@@ -116,82 +116,6 @@ class Scanner {
   std::size_t length_ = 1;
 };
 
-constexpr std::size_t kSignificantDigits = 15;
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536"
-    "37383940414243444546474849505152535455565758596061626364656667686970717273"
-    "7475767778798081828384858687888990919293949596979899";
-
-// Writes `value`, below 10^8, as eight digits with leading zeros, two at a
-// time and in parallel rather than one after another.
-inline void WriteEightDigits(std::uint32_t value, char* out) {
-  const std::uint32_t high = value / 10000;
-  const std::uint32_t low = value % 10000;
-  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
-  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
-  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
-  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
-}
-
-// Room for the longest form, -d.ddddddddddddddE-308, and for the fixed-size
-// copies below, which may write past the end of the text.
-constexpr std::size_t kFormBytes = 64;
-
-// Writes the %.15G form of a finite double other than zero and gives the end
-// of the text: exponent form below 1E-04 and from 1E+15 on, judged after the
-// rounding, and no trailing zeros. Every copy moves 16 bytes, which the
-// compiler does in one instruction; only the end pointer depends on the
-// length.
-char* WriteFifteenDigits(double value, char* out) {
-  if (std::signbit(value)) *out++ = '-';
-  const internal::FifteenDigits rounded =
-      internal::RoundToFifteenDigits(std::fabs(value));
-  std::array<char, 32> written{};
-  WriteEightDigits(static_cast<std::uint32_t>(rounded.digits / 100'000'000),
-                   written.data());
-  WriteEightDigits(static_cast<std::uint32_t>(rounded.digits % 100'000'000),
-                   written.data() + 8);
-  const char* const digits = written.data() + 1;  // past the leading 0
-  std::size_t count = kSignificantDigits;
-  while (count > 1 && digits[count - 1] == '0') --count;
-
-  const int exponent = rounded.exponent;
-  if (exponent < -4 || exponent >= static_cast<int>(kSignificantDigits)) {
-    out[0] = digits[0];
-    out[1] = '.';
-    std::memcpy(out + 2, digits + 1, 16);
-    out += count > 1 ? count + 1 : 1;
-    *out++ = 'E';
-    *out++ = exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
-    std::memcpy(out, kDigitPairs + 2 * (magnitude % 100), 2);
-    return out + 2;
-  }
-  if (exponent < 0) {
-    const auto zeros = static_cast<std::size_t>(-exponent);  // one before "."
-    std::memcpy(out, "0.000", 5);
-    std::memcpy(out + zeros + 1, digits, 16);
-    return out + zeros + 1 + count;
-  }
-  // The digits past `count` are the zeros that a whole number ends in.
-  const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
-  std::memcpy(out, digits, 16);
-  if (count <= integer_digits) return out + integer_digits;
-  out[integer_digits] = '.';
-  std::memcpy(out + integer_digits + 1, digits + integer_digits, 16);
-  return out + count + 1;
-}
-
-// What %.15G writes for zero, infinity and NaN.
-std::string_view ZeroOrNonFiniteText(double value) {
-  const bool negative = std::signbit(value);
-  if (value == 0) return negative ? "-0" : "0";
-  if (std::isinf(value)) return negative ? "-INF" : "INF";
-  return negative ? "-NAN" : "NAN";
-}
-
 }  // namespace
 
 std::optional<double> ReadNumber(std::string_view text,
@@ -204,7 +128,8 @@ std::optional<double> ReadNumber(std::string_view text,
   }
 
   // The value is 0.<digits> x 10^exponent, leading zeros dropped.
-  std::array<char, kMaxDigits + 1> digits;
+  // Room for the digits, the one that stands for the rest, and "e-NNNN".
+  std::array<char, kMaxDigits + 1 + 8> digits;
   std::size_t digit_count = 0;
   bool more_nonzero = false;
   std::int64_t exponent = 0;
@@ -260,31 +185,38 @@ std::optional<double> ReadNumber(std::string_view text,
   if (exponent > 400 || exponent < -400) return std::nullopt;
 
   if (more_nonzero) digits[digit_count++] = '1';
-  const double value = internal::DecimalToDouble(
-      std::string_view(digits.data(), digit_count),
-      exponent - static_cast<std::int64_t>(digit_count));
-  if (std::isinf(value) || value == 0) return std::nullopt;
+  // The digits stand for the integer digits * 10^(exponent - digit_count).
+  char* const end = digits.data() + digit_count;
+  *end = 'e';
+  char* const last =
+      std::to_chars(end + 1, digits.data() + digits.size(),
+                    exponent - static_cast<std::int64_t>(digit_count))
+          .ptr;
+  double value = 0;
+  const std::from_chars_result read =
+      std::from_chars(digits.data(), last, value);
+  if (read.ec != std::errc() || std::isinf(value) || value == 0) {
+    return std::nullopt;
+  }
   return negative ? -value : value;
 }
 
 std::string FormatNumber(double value, std::string_view decimal_separator) {
-  std::array<char, kFormBytes> buffer;
-  const std::string_view form =
-      std::isfinite(value) && value != 0
-          ? std::string_view(
-                buffer.data(),
-                static_cast<std::size_t>(
-                    WriteFifteenDigits(value, buffer.data()) - buffer.data()))
-          : ZeroOrNonFiniteText(value);
-  const std::size_t point = form.find('.');
-  if (decimal_separator == "." || point == std::string_view::npos) {
-    return std::string(form);
+  // Room for the longest form, -d.ddddddddddddddE-308.
+  std::array<char, 32> buffer;
+  const char* const end =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                    std::chars_format::general, 15)
+          .ptr;
+  std::string text(static_cast<const char*>(buffer.data()), end);
+  // In capitals, as the program has always written them: 1E+300, INF.
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  std::string text;
-  text.reserve(form.size() - 1 + decimal_separator.size());
-  text.append(form.substr(0, point));
-  text.append(decimal_separator);
-  text.append(form.substr(point + 1));
+  if (const std::size_t point = text.find('.');
+      point != std::string::npos && decimal_separator != ".") {
+    text.replace(point, 1, decimal_separator);
+  }
   return text;
 }
 

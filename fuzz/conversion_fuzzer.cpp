@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the conversions and to ReadNumber, and aborts on
 // any outcome that is neither a warning nor a finite number text that reads
-// back as itself, or on a number that std::from_chars reads or std::to_chars
-// writes otherwise. The first 8 bytes also serve as a double's bit pattern.
+// back as itself, or on a text whose number the reference scanner of the
+// tests finds otherwise. The first 8 bytes also serve as a double's bit
+// pattern, whose written form must be a number text.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include <variant>
 
 #include "core/gain.h"
+#include "core/number_text.h"
 #include "tests/core/reference_number.h"
 
 namespace {
@@ -54,14 +56,28 @@ void CheckOutcome(const ConversionOutcome& outcome,
   }
 }
 
+// A finite double is written with the number's characters alone, and the
+// text reads back as a double that writes it again.
 void CheckFormat(double value, std::string_view separator) {
-  if (tolvane::FormatNumber(value, separator) !=
-      tolvane::test::ReferenceFormat(value, separator)) {
-    Fail("written otherwise than std::to_chars writes",
-         tolvane::FormatNumber(value, separator));
+  if (!std::isfinite(value)) return;
+  const std::string written = tolvane::FormatNumber(value, separator);
+  for (char c : written) {
+    if (!IsNumberCharacter(c, separator)) Fail("not a number text", written);
+  }
+  const std::optional<double> again = tolvane::ReadNumber(written, separator);
+  if (!again) {
+    // Only the top of the range rounds past the largest double in 15 digits.
+    const std::string top = tolvane::FormatNumber(
+        std::copysign(std::numeric_limits<double>::max(), value), separator);
+    if (written != top) Fail("written number does not read", written);
+    return;
+  }
+  if (tolvane::FormatNumber(*again, separator) != written) {
+    Fail("written number does not read back as itself", written);
   }
 }
 
+// ReadNumber finds the number that the tests' plainly written scanner finds.
 void CheckRead(std::string_view text, std::string_view separator) {
   const std::optional<double> value = tolvane::ReadNumber(text, separator);
   const std::optional<double> expected =
@@ -69,23 +85,11 @@ void CheckRead(std::string_view text, std::string_view separator) {
   if (value.has_value() != expected.has_value() ||
       (value && std::bit_cast<std::uint64_t>(*value) !=
                     std::bit_cast<std::uint64_t>(*expected))) {
-    Fail("read otherwise than std::from_chars reads", text);
+    Fail("read otherwise than the reference scanner reads", text);
   }
   if (!value) return;
-  CheckFormat(*value, separator);
   if (!std::isfinite(*value)) Fail("read a non-finite number", text);
-  const std::string written = tolvane::FormatNumber(*value, separator);
-  const std::optional<double> again = tolvane::ReadNumber(written, separator);
-  if (!again) {
-    // Only the top of the range rounds past the largest double in 15 digits.
-    const std::string top = tolvane::FormatNumber(
-        std::copysign(std::numeric_limits<double>::max(), *value), separator);
-    if (written != top) Fail("written number does not read", written);
-    return;
-  }
-  if (tolvane::FormatNumber(*again, separator) != written) {
-    Fail("written number does not read back as itself", written);
-  }
+  CheckFormat(*value, separator);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/gain.h"
+#include "core/number_text.h"
 #include "tests/core/random.h"
 #include "tests/core/visible_text.h"
 

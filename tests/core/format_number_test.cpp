@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "core/gain.h"
+#include "core/number_text.h"
 #include "tests/core/visible_text.h"
 
 namespace tolvane {

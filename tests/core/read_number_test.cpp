@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gain.h"
+#include "core/number_text.h"
 #include "tests/core/visible_text.h"
 
 namespace tolvane {

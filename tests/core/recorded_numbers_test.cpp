@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "core/gain.h"
+#include "core/number_text.h"
 #include "tests/core/visible_text.h"
 
 namespace tolvane {

@@ -1,7 +1,6 @@
-// What ReadNumber and FormatNumber must give, worked out with the standard
-// library's own conversions: std::from_chars rounds the number that the text
-// holds, std::to_chars writes the 15 digits. Shared by the differential test
-// and the fuzzer.
+// What ReadNumber must give, with a scanner of its own written as plainly as
+// can be: it finds the characters of the number, and std::from_chars rounds
+// them. The fuzzer holds ReadNumber to it.
 #ifndef TOLVANE_TESTS_CORE_REFERENCE_NUMBER_H_
 #define TOLVANE_TESTS_CORE_REFERENCE_NUMBER_H_
 
@@ -15,25 +14,6 @@
 #include <system_error>
 
 namespace tolvane::test {
-
-// The %.15G form as std::to_chars writes it, in capitals as printf writes
-// them, with `separator` as the decimal point.
-inline std::string ReferenceFormat(double value,
-                                   std::string_view separator = ".") {
-  char buffer[64];
-  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                  std::chars_format::general, 15)
-                        .ptr;
-  std::string text;
-  for (const char* p = buffer; p != end; ++p) {
-    if (*p == '.') {
-      text += separator;
-    } else {
-      text += *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
-    }
-  }
-  return text;
-}
 
 // The text's characters of the number grammar as plain ASCII: blanks left
 // out, full-width forms and the separator as their twins, up to the first

@@ -5,6 +5,7 @@ is linked, and what it imports.
 usage: check_tolvane_exe.py Tolvane.exe
 """
 
+import os
 import struct
 import sys
 import unittest
@@ -194,6 +195,12 @@ class TolvaneExeTest(unittest.TestCase):
         # demangler along, announces itself with this.
         with open(EXE_PATH, "rb") as exe:
             self.assertNotIn(b"terminate called after throwing", exe.read())
+
+    def test_stays_under_half_a_megabyte(self):
+        # Linked statically, it carries what it uses of the C++ library
+        # (386 KB with the number conversions); something large creeping in
+        # shows here.
+        self.assertLess(os.path.getsize(EXE_PATH), 512 * 1024)
 
     def test_imports_only_what_the_first_frame_needs(self):
         imported = {entry.dll.decode().lower()
