@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "ui/qt/convert_window.h"
-#include "ui/qt/text_box.h"
 #include "window_test_support.h"
 
 namespace tolvane {
@@ -39,13 +38,8 @@ class QtTranslationTest : public QObject {
  private slots:
   void initTestCase() { DropSizeHintWarnings(); }
 
-  void init() {
-    window_ = std::make_unique<ConvertWindow>();
-    window_->MoveToCentre();
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-  }
-  void cleanup() { window_.reset(); }
+  void init() { QVERIFY(window_.Open()); }
+  void cleanup() { window_.Close(); }
 
   // Runs first, before any translation is installed.
   void MissingTranslationLeavesQtInEnglish() {
@@ -60,18 +54,11 @@ class QtTranslationTest : public QObject {
     QCOMPARE(WarningButtons(), QStringList{QStringLiteral("确定")});
   }
 
-  // A long text is drawn and edited by the box itself, which finds the
-  // menu's entries by their translated names.
-  void ContextMenuOfText1IsChinese_data() {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("short text") << QStringLiteral("2");
-    QTest::newRow("long text") << QString(TextBox::kLongText * 2, u'7');
-  }
   void ContextMenuOfText1IsChinese() {
-    QFETCH(QString, text);
-    auto* text1 = window_->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    const QString text = QStringLiteral("2");
+    QLineEdit* text1 = window_.Box(QStringLiteral("Text1"));
     text1->setText(text);
-    window_->findChild<QWidget*>(QStringLiteral("clear"))->setFocus();
+    window_.Widget(QStringLiteral("clear"))->setFocus();
     // The click brings the focus, which selects the whole text.
     QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {},
                       text1->geometry().center());
@@ -98,7 +85,7 @@ class QtTranslationTest : public QObject {
   // The captions of the buttons of the warning that convert1 raises with
   // Text1 empty.
   QStringList WarningButtons() {
-    window_->findChild<QLineEdit*>(QStringLiteral("Text1"))->clear();
+    window_.Box(QStringLiteral("Text1"))->clear();
     QStringList captions;
     WarningCatcher catcher([&captions](QWidget* box) {
       for (const QAbstractButton* button :
@@ -106,13 +93,11 @@ class QtTranslationTest : public QObject {
         captions << button->text();
       }
     });
-    QWidget* convert1 = window_->findChild<QPushButton*>("convert1");
-    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
-                      convert1->geometry().center());
+    window_.Click(QStringLiteral("convert1"));
     return catcher.caught().size() == 1 ? captions : QStringList();
   }
 
-  std::unique_ptr<ConvertWindow> window_;
+  ShownWindow window_;
 };
 
 }  // namespace tolvane

@@ -31,18 +31,13 @@ class WindowBehaviourTest : public QObject {
  private slots:
   void initTestCase() { DropSizeHintWarnings(); }
 
-  void init() {
-    window_ = std::make_unique<ConvertWindow>();
-    window_->MoveToCentre();
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-  }
-  void cleanup() { window_.reset(); }
+  void init() { QVERIFY(window_.Open()); }
+  void cleanup() { window_.Close(); }
 
   void FocusStartsInEmptyText1() {
-    QCOMPARE(QApplication::focusWidget(), Box("Text1"));
-    QVERIFY(Box("Text1")->text().isEmpty());
-    QCOMPARE(Box("Text1")->cursorPosition(), 0);
+    QCOMPARE(QApplication::focusWidget(), window_.Box("Text1"));
+    QVERIFY(window_.Box("Text1")->text().isEmpty());
+    QCOMPARE(window_.Box("Text1")->cursorPosition(), 0);
   }
 
   void TabCyclesThroughTheControls_data() {
@@ -89,17 +84,17 @@ class WindowBehaviourTest : public QObject {
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    Box("Text1")->setText("2");
-    Box("Text2")->setText("7000");
-    Widget(focus)->setFocus();
+    window_.Box("Text1")->setText("2");
+    window_.Box("Text2")->setText("7000");
+    window_.Widget(focus)->setFocus();
     WarningCatcher catcher;
     QTest::keyClick(window_->windowHandle(), Qt::Key(key), modifiers);
     QTest::qWait(20);
-    QCOMPARE(Box("Text1")->text(), QStringLiteral("2"));
-    QCOMPARE(Box("Text2")->text(), QStringLiteral("7000"));
+    QCOMPARE(window_.Box("Text1")->text(), QStringLiteral("2"));
+    QCOMPARE(window_.Box("Text2")->text(), QStringLiteral("7000"));
     QCOMPARE(catcher.caught().size(), size_t{0});
     QVERIFY(window_->isVisible());
-    QCOMPARE(QApplication::focusWidget(), Widget(focus));
+    QCOMPARE(QApplication::focusWidget(), window_.Widget(focus));
   }
 
   // As on Windows, Enter presses the button that has the focus, and that
@@ -151,20 +146,20 @@ class WindowBehaviourTest : public QObject {
     QFETCH(QString, result1);
     QFETCH(QString, result2);
     QFETCH(QString, warning);
-    Box("Text1")->setText(text1);
-    Box("Text2")->setText(text2);
-    Widget(button)->setFocus();
+    window_.Box("Text1")->setText(text1);
+    window_.Box("Text2")->setText(text2);
+    window_.Widget(button)->setFocus();
     WarningCatcher catcher;
     QTest::keyClick(window_->windowHandle(), Qt::Key(key), modifiers);
-    QCOMPARE(Box("Text1")->text(), result1);
-    QCOMPARE(Box("Text2")->text(), result2);
+    QCOMPARE(window_.Box("Text1")->text(), result1);
+    QCOMPARE(window_.Box("Text2")->text(), result2);
     if (warning.isEmpty()) {
       QCOMPARE(catcher.caught().size(), size_t{0});
     } else {
       QCOMPARE(catcher.caught().size(), size_t{1});
       QCOMPARE(catcher.caught().front().text, warning);
     }
-    QTRY_COMPARE(QApplication::focusWidget(), Widget(button));
+    QTRY_COMPARE(QApplication::focusWidget(), window_.Widget(button));
     for (const QPushButton* each : window_->findChildren<QPushButton*>()) {
       QVERIFY2(!each->isDefault() && !each->autoDefault(),
                qPrintable(each->objectName()));
@@ -190,11 +185,11 @@ class WindowBehaviourTest : public QObject {
     QFETCH(QString, from);
     QFETCH(Move, move);
     QFETCH(QString, to);
-    Box("Text1")->setText("123.5");
-    Box("Text2")->setText("-20 dB");
-    Widget(from)->setFocus();
-    QCOMPARE(QApplication::focusWidget(), Widget(from));
-    QLineEdit* box = Box(to);
+    window_.Box("Text1")->setText("123.5");
+    window_.Box("Text2")->setText("-20 dB");
+    window_.Widget(from)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), window_.Widget(from));
+    QLineEdit* box = window_.Box(to);
     box->deselect();
 
     switch (move) {
@@ -207,7 +202,7 @@ class WindowBehaviourTest : public QObject {
         break;
       case Move::kClick:
         // Near the left edge, where the press alone would leave the caret.
-        ClickAt(box, QPoint(4, box->height() / 2));
+        window_.ClickAt(box, QPoint(4, box->height() / 2));
         break;
       case Move::kCode:
         box->setFocus();
@@ -221,12 +216,12 @@ class WindowBehaviourTest : public QObject {
   // Only the click that brings the focus selects; the next one places the
   // caret, so that the mouse can still edit inside the text.
   void ClickInFocusedBoxPlacesTheCaret() {
-    QLineEdit* box = Box("Text1");
+    QLineEdit* box = window_.Box("Text1");
     box->setText("123.5");
-    Widget("clear")->setFocus();
-    ClickAt(box, QPoint(4, box->height() / 2));
+    window_.Widget("clear")->setFocus();
+    window_.ClickAt(box, QPoint(4, box->height() / 2));
     QVERIFY(box->hasSelectedText());
-    ClickAt(box, QPoint(4, box->height() / 2));
+    window_.ClickAt(box, QPoint(4, box->height() / 2));
     QVERIFY(!box->hasSelectedText());
     QCOMPARE(box->cursorPosition(), 0);
   }
@@ -264,23 +259,23 @@ class WindowBehaviourTest : public QObject {
     QFETCH(QString, input);
     QFETCH(QString, target);
     QFETCH(QString, result);
-    Box(source)->setText(input);
-    Box(target)->setText("typed by the user");
+    window_.Box(source)->setText(input);
+    window_.Box(target)->setText("typed by the user");
     WarningCatcher catcher;
-    Click(button);
-    QCOMPARE(Box(target)->text(), result);
-    QCOMPARE(Box(source)->text(), input);
-    QCOMPARE(QApplication::focusWidget(), Widget(button));
+    window_.Click(button);
+    QCOMPARE(window_.Box(target)->text(), result);
+    QCOMPARE(window_.Box(source)->text(), input);
+    QCOMPARE(QApplication::focusWidget(), window_.Widget(button));
     QCOMPARE(catcher.caught().size(), size_t{0});
   }
 
   void ConversionUsesTheUsersDecimalSeparator() {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    Box("Text1")->setText("0,5");
-    Click("convert1");
+    window_.Box("Text1")->setText("0,5");
+    window_.Click("convert1");
     QLocale::setDefault(before);
-    QCOMPARE(Box("Text2")->text(), QStringLiteral("-6,02059991327962"));
+    QCOMPARE(window_.Box("Text2")->text(), QStringLiteral("-6,02059991327962"));
   }
 
   void WarningIsShownAndChangesNothing_data() {
@@ -314,8 +309,8 @@ class WindowBehaviourTest : public QObject {
     QFETCH(QString, text1);
     QFETCH(QString, text2);
     QFETCH(QString, message);
-    Box("Text1")->setText(text1);
-    Box("Text2")->setText(text2);
+    window_.Box("Text1")->setText(text1);
+    window_.Box("Text2")->setText(text2);
     bool box_was_active = false;
     WarningCatcher catcher([&](QWidget* box) {
       box_was_active = QTest::qWaitFor([box] {
@@ -323,12 +318,12 @@ class WindowBehaviourTest : public QObject {
       });
       // Were the window not blocked, each of these would change a box or
       // open a second warning.
-      Click("convert2");
-      Click("convert1");
-      Click("clear");
+      window_.Click("convert2");
+      window_.Click("convert1");
+      window_.Click("clear");
       QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
     });
-    Click(button);
+    window_.Click(button);
 
     QCOMPARE(catcher.caught().size(), size_t{1});
     const CaughtBox& box = catcher.caught().front();
@@ -340,22 +335,22 @@ class WindowBehaviourTest : public QObject {
     QCOMPARE(box.standard_buttons,
              QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(box.modal);
-    QCOMPARE(box.parent, window_.get());
+    QCOMPARE(box.parent, &*window_);
     QVERIFY2(box_was_active, "the window stayed active behind the box");
 
-    QCOMPARE(Box("Text1")->text(), text1);
-    QCOMPARE(Box("Text2")->text(), text2);
-    QTRY_COMPARE(QApplication::focusWidget(), Widget(button));
+    QCOMPARE(window_.Box("Text1")->text(), text1);
+    QCOMPARE(window_.Box("Text2")->text(), text2);
+    QTRY_COMPARE(QApplication::focusWidget(), window_.Widget(button));
   }
 
   void ClearEmptiesBothBoxes() {
-    Box("Text1")->setText("2");
-    Box("Text2")->setText("6.02059991327962");
+    window_.Box("Text1")->setText("2");
+    window_.Box("Text2")->setText("6.02059991327962");
     WarningCatcher catcher;
-    Click("clear");
-    QVERIFY(Box("Text1")->text().isEmpty());
-    QVERIFY(Box("Text2")->text().isEmpty());
-    QCOMPARE(QApplication::focusWidget(), Widget("clear"));
+    window_.Click("clear");
+    QVERIFY(window_.Box("Text1")->text().isEmpty());
+    QVERIFY(window_.Box("Text2")->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), window_.Widget("clear"));
     QCOMPARE(catcher.caught().size(), size_t{0});
   }
 
@@ -386,35 +381,17 @@ class WindowBehaviourTest : public QObject {
     if (QGuiApplication::clipboard()->text() != text) {
       QSKIP("no clipboard on this platform");
     }
-    Box(source)->setFocus();
+    window_.Box(source)->setFocus();
     QTest::keyClick(window_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Box(source)->text().size(), text.size());
-    QVERIFY(Box(source)->text() == text);
-    Click(button);
-    QCOMPARE(Box(target)->text(), result);
-    QVERIFY(Box(source)->text() == text);
+    QCOMPARE(window_.Box(source)->text().size(), text.size());
+    QVERIFY(window_.Box(source)->text() == text);
+    window_.Click(button);
+    QCOMPARE(window_.Box(target)->text(), result);
+    QVERIFY(window_.Box(source)->text() == text);
   }
 
  private:
-  QWidget* Widget(const QString& name) const {
-    QWidget* widget = window_->findChild<QWidget*>(name);
-    if (widget == nullptr) qFatal("no control %s", qPrintable(name));
-    return widget;
-  }
-  QLineEdit* Box(const QString& name) const {
-    return qobject_cast<QLineEdit*>(Widget(name));
-  }
-
-  void ClickAt(QWidget* control, QPoint point) const {
-    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
-                      control->mapTo(window_.get(), point));
-  }
-  void Click(const QString& name) const {
-    QWidget* control = Widget(name);
-    ClickAt(control, control->rect().center());
-  }
-
-  std::unique_ptr<ConvertWindow> window_;
+  ShownWindow window_;
 };
 
 }  // namespace tolvane

@@ -22,12 +22,9 @@ class WindowCommaLocaleTest : public QObject {
   void initTestCase() {
     DropSizeHintWarnings();
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
-    window_ = std::make_unique<ConvertWindow>();
-    window_->MoveToCentre();
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(window_.Open());
   }
-  void cleanupTestCase() { window_.reset(); }
+  void cleanupTestCase() { window_.Close(); }
 
   void ResultsCarryTheComma_data() {
     QTest::addColumn<QString>("source");
@@ -63,28 +60,19 @@ class WindowCommaLocaleTest : public QObject {
     QFETCH(QString, target);
     QFETCH(QString, result);
     WarningCatcher catcher;
-    Click(source);  // the click selects the whole text: typing replaces it
+    window_.Click(
+        source);  // the click selects the whole text: typing replaces it
     for (const QChar c : typed) {
       QTest::keyClick(window_->windowHandle(), c.toLatin1());
     }
-    QCOMPARE(Control<QLineEdit>(source)->text(), typed);
-    Click(button);
-    QCOMPARE(Control<QLineEdit>(target)->text(), result);
+    QCOMPARE(window_.Box(source)->text(), typed);
+    window_.Click(button);
+    QCOMPARE(window_.Box(target)->text(), result);
     QCOMPARE(catcher.caught().size(), size_t{0});
   }
 
  private:
-  template <typename Kind>
-  Kind* Control(const QString& name) const {
-    return window_->findChild<Kind*>(name);
-  }
-  void Click(const QString& name) const {
-    QWidget* control = Control<QWidget>(name);
-    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
-                      control->geometry().center());
-  }
-
-  std::unique_ptr<ConvertWindow> window_;
+  ShownWindow window_;
 };
 
 }  // namespace tolvane

@@ -37,17 +37,11 @@ class WindowSoakTest : public QObject {
   void initTestCase() { DropSizeHintWarnings(); }
 
   void ManyConversionsAndWarningsKeepMemoryFlat() {
-    ConvertWindow window;
-    window.MoveToCentre();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    auto* text1 = window.findChild<QLineEdit*>("Text1");
-    auto* text2 = window.findChild<QLineEdit*>("Text2");
-    const auto click = [&window](const char* name) {
-      QWidget* button = window.findChild<QPushButton*>(name);
-      QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
-                        button->geometry().center());
-    };
+    ShownWindow window;
+    QVERIFY(window.Open());
+    QLineEdit* text1 = window.Box("Text1");
+    QLineEdit* text2 = window.Box("Text2");
+    const auto click = [&window](const char* name) { window.Click(name); };
     WarningCatcher catcher;
 
     // Conversions both ways, then a warning from each button.

@@ -79,4 +79,33 @@ void WarningCatcher::Poll() {
   open_.pop_back();
 }
 
+bool ShownWindow::Open() {
+  window_ = std::make_unique<ConvertWindow>();
+  window_->MoveToCentre();
+  window_->show();
+  return QTest::qWaitForWindowActive(window_.get());
+}
+
+QWidget* ShownWindow::Widget(const QString& name) const {
+  QWidget* widget = window_->findChild<QWidget*>(name);
+  if (widget == nullptr) qFatal("no control %s", qPrintable(name));
+  return widget;
+}
+
+QLineEdit* ShownWindow::Box(const QString& name) const {
+  auto* box = qobject_cast<QLineEdit*>(Widget(name));
+  if (box == nullptr) qFatal("%s is not a box", qPrintable(name));
+  return box;
+}
+
+void ShownWindow::ClickAt(QWidget* control, QPoint point) const {
+  QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                    control->mapTo(window_.get(), point));
+}
+
+void ShownWindow::Click(const QString& name) const {
+  QWidget* control = Widget(name);
+  ClickAt(control, control->rect().center());
+}
+
 }  // namespace tolvane

@@ -2,11 +2,16 @@
 #ifndef TOLVANE_TESTS_QT_WINDOW_TEST_SUPPORT_H_
 #define TOLVANE_TESTS_QT_WINDOW_TEST_SUPPORT_H_
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "ui/qt/convert_window.h"
 
 namespace tolvane {
 
@@ -51,6 +56,30 @@ class WarningCatcher : public QObject {
   std::vector<CaughtBox> caught_;
   std::vector<QWidget*> open_;  // caught and not yet dismissed
   bool stopped_ = false;
+};
+
+// The real window as the program opens it: centred, shown and active, with
+// the focus in Text1. Clicks go to its QWindow, so that they pass focus
+// handling and modality as a user's do. Open it in a test's init() or
+// initTestCase(): QVERIFY(window_.Open()).
+class ShownWindow {
+ public:
+  // False if the window did not become active in time.
+  bool Open();
+  void Close() { window_.reset(); }
+
+  ConvertWindow* operator->() const { return window_.get(); }
+  ConvertWindow& operator*() const { return *window_; }
+
+  // The control called `name`; a name the window lacks ends the test run.
+  QWidget* Widget(const QString& name) const;
+  QLineEdit* Box(const QString& name) const;
+  // A left click at `point` of `control`, or at its centre.
+  void ClickAt(QWidget* control, QPoint point) const;
+  void Click(const QString& name) const;
+
+ private:
+  std::unique_ptr<ConvertWindow> window_;
 };
 
 }  // namespace tolvane

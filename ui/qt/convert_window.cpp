@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QStringEncoder>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTimer>
 #include <cstddef>
 #include <limits>
@@ -25,7 +27,6 @@
 #include "ui/form.h"
 #include "ui/handlers.h"
 #include "ui/qt/font_stand_ins.h"
-#include "ui/qt/text_box.h"
 
 namespace tolvane {
 namespace {
@@ -33,6 +34,12 @@ namespace {
 // The layout is kept at 96 dpi in device-independent pixels; Qt scales
 // those for denser screens.
 constexpr int kLayoutDpi = 96;
+
+// A line edit shapes its whole line again on every paint, and a blinking
+// caret paints twice a second: with a megabyte in a box that alone keeps a
+// processor a quarter busy. Past a line edit's default limit, which is what
+// it is made for, the caret stays lit instead.
+constexpr qsizetype kSteadyCaretLength = 32767;
 
 constexpr Qt::WindowFlags kFrameFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -107,7 +114,7 @@ QWidget* MakeControl(const form::Control& control, QWidget* window) {
       break;
     }
     case form::ControlKind::kTextBox: {
-      auto* edit = new TextBox(window);
+      auto* edit = new QLineEdit(window);
       // The default limit of 32767 would silently cut a longer paste.
       edit->setMaxLength(std::numeric_limits<int>::max());
       edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -174,10 +181,8 @@ void ConvertWindow::BuildControls() {
     findChild<QLabel*>(Utf8(control.accessible))->setBuddy(edit);
     edit->installEventFilter(this);
   }
-  text1_ =
-      static_cast<TextBox*>(findChild<QLineEdit*>(QStringLiteral("Text1")));
-  text2_ =
-      static_cast<TextBox*>(findChild<QLineEdit*>(QStringLiteral("Text2")));
+  text1_ = findChild<QLineEdit*>(QStringLiteral("Text1"));
+  text2_ = findChild<QLineEdit*>(QStringLiteral("Text2"));
 
   const auto wire = [this](const char* name, void (*handler)(ConvertView&)) {
     auto* button = findChild<QPushButton*>(QLatin1String(name));
@@ -188,6 +193,12 @@ void ConvertWindow::BuildControls() {
   wire("convert1", Convert1Click);
   wire("convert2", Convert2Click);
   wire("clear", ClearClick);
+
+  caret_flash_ms_ = QGuiApplication::styleHints()->cursorFlashTime();
+  for (QLineEdit* edit : {text1_, text2_}) {
+    connect(edit, &QLineEdit::textChanged, this,
+            &ConvertWindow::SteadyCaretForLongTexts);
+  }
 
   text1_->setFocus(Qt::OtherFocusReason);
 }
@@ -212,7 +223,7 @@ std::string ConvertWindow::Text(Box box) const {
 }
 
 void ConvertWindow::SetText(Box box, std::string_view text) {
-  BoxEdit(box)->SetWholeText(Utf8(text));
+  BoxEdit(box)->setText(Utf8(text));
 }
 
 void ConvertWindow::SelectAll(Box box) { BoxEdit(box)->selectAll(); }
@@ -278,8 +289,16 @@ bool ConvertWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-TextBox* ConvertWindow::BoxEdit(Box box) const {
+QLineEdit* ConvertWindow::BoxEdit(Box box) const {
   return box == Box::kText1 ? text1_ : text2_;
+}
+
+void ConvertWindow::SteadyCaretForLongTexts() {
+  const bool long_text = text1_->text().size() > kSteadyCaretLength ||
+                         text2_->text().size() > kSteadyCaretLength;
+  const int flash_ms = long_text ? 0 : caret_flash_ms_;
+  QStyleHints* hints = QGuiApplication::styleHints();
+  if (hints->cursorFlashTime() != flash_ms) hints->setCursorFlashTime(flash_ms);
 }
 
 void ConvertWindow::BoxGotFocus(Box box) {

@@ -14,8 +14,6 @@ class QLineEdit;
 
 namespace tolvane {
 
-class TextBox;
-
 // A plain top-level widget, not a dialog: a dialog would let Enter press a
 // button and Esc close the window.
 class ConvertWindow final : public QWidget, public ConvertView {
@@ -50,14 +48,17 @@ class ConvertWindow final : public QWidget, public ConvertView {
   ConvertWindow(QWidget* parent, FrameOnly);
   void BuildControls();
 
-  TextBox* BoxEdit(Box box) const;
+  QLineEdit* BoxEdit(Box box) const;
   void BoxGotFocus(Box box);
+  void SteadyCaretForLongTexts();
 
-  TextBox* text1_ = nullptr;
-  TextBox* text2_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QLineEdit* text2_ = nullptr;
   // The box whose focus came with a mouse press that has not been released.
   QLineEdit* clicked_into_ = nullptr;
   bool icon_requested_ = false;
+  // The platform's caret blink, while no box holds a long text.
+  int caret_flash_ms_ = 0;
 };
 
 }  // namespace tolvane
