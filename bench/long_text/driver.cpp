@@ -1,8 +1,8 @@
 // Drives the real program with a long text on an X display: pastes it into
-// Text1 from another process's clipboard, clicks convert1, and prints the
-// time of each step until the window has painted its answer, the processor
-// time while it sits idle, the peak resident memory, and the core's own time
-// for the same text.
+// Text1 from another process's clipboard, types a key and Backspace at its
+// end, clicks convert1, and prints the time of each step until the window has
+// painted its answer, the processor time while it sits idle, the peak
+// resident memory, and the core's own time for the same text.
 //
 //   tolvane_long_text_driver own-clipboard BYTES KIND   holds the clipboard
 //   tolvane_long_text_driver measure BYTES KIND         runs the program
@@ -185,6 +185,16 @@ void Measure() {
   const qint64 paste_ms = NextPaintAfter(probe->clock.elapsed()) - paste_start;
   const double idle_full = IdleCpuPercent(3000);
 
+  // A keystroke at the end of the text, where the paste left the caret, and
+  // Backspace, which takes it away again: each until the box has painted.
+  const auto key_ms = [window](Qt::Key key) {
+    const qint64 start = probe->clock.elapsed();
+    QTest::keyClick(window->windowHandle(), key);
+    return NextPaintAfter(probe->clock.elapsed()) - start;
+  };
+  const qint64 type_ms = key_ms(Qt::Key_0);
+  const qint64 backspace_ms = key_ms(Qt::Key_Backspace);
+
   // Convert: from the click until the result is painted or the warning shows.
   qint64 warning_ms = -1;
   probe->on_paint = [&warning_ms] {
@@ -222,9 +232,11 @@ void Measure() {
   std::sort(core_ms.begin(), core_ms.end());
 
   std::printf(
-      "bytes=%lld paste_ms=%lld convert_ms=%lld outcome=%s peak_kib=%ld "
-      "idle_empty_pct=%.1f idle_pct=%.1f core_ms=%.3f\n",
+      "bytes=%lld paste_ms=%lld type_ms=%lld backspace_ms=%lld "
+      "convert_ms=%lld outcome=%s peak_kib=%ld idle_empty_pct=%.1f "
+      "idle_pct=%.1f core_ms=%.3f\n",
       static_cast<long long>(text_bytes), static_cast<long long>(paste_ms),
+      static_cast<long long>(type_ms), static_cast<long long>(backspace_ms),
       static_cast<long long>(convert_ms),
       warning_ms >= 0 ? "warning" : "result", peak_kib, idle_empty, idle_full,
       core_ms[core_ms.size() / 2]);
