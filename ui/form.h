@@ -69,12 +69,14 @@ constexpr int TwipsToPixels(int twips, int dpi) {
   return (twips * dpi + 720) / 1440;
 }
 
-// The control called `name`; a name not in the table is a programming error.
+// The control called `name`; a name not in the table is a programming error,
+// which stops the build in a constant expression and the program at run
+// time (the Win32 window looks its controls up by name).
 constexpr const Control& ControlNamed(std::string_view name) {
   for (const Control& control : kControls) {
     if (control.name == name) return control;
   }
-  throw "no such control";  // only reachable at compile time
+  throw "no such control";
 }
 
 // All controls sorted by tab place: the order to create them in, so that
