@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QStyleHints>
 #include <QTest>
 #include <string>
 
@@ -65,6 +66,34 @@ class LongTextTest : public QObject {
     QCOMPARE(text1->text(), QStringLiteral("7"));
     QTest::keyClick(text1, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(text1->text() == text);
+  }
+
+  // A line edit lays out its whole line at each blink of the caret, which
+  // keeps a processor busy over a long text: the caret stays lit while
+  // either box holds one, blinks again once neither does, and the blink is
+  // the application's again when the window goes.
+  void CaretStopsBlinkingWhileATextIsLong() {
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int blink = hints->cursorFlashTime();
+    QVERIFY(blink > 0);
+    const QString long_text(40000, u'1');
+    {
+      ConvertWindow window;
+      auto* text1 = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+      auto* text2 = window.findChild<QLineEdit*>(QStringLiteral("Text2"));
+      text1->setText(QString(32767, u'1'));
+      QCOMPARE(hints->cursorFlashTime(), blink);
+      text1->setText(long_text);
+      QCOMPARE(hints->cursorFlashTime(), 0);
+      text2->setText(long_text);
+      text1->clear();
+      QCOMPARE(hints->cursorFlashTime(), 0);
+      text2->setText(QStringLiteral("2"));
+      QCOMPARE(hints->cursorFlashTime(), blink);
+      text2->setText(long_text);
+      QCOMPARE(hints->cursorFlashTime(), 0);
+    }
+    QCOMPARE(hints->cursorFlashTime(), blink);
   }
 
   // What the handlers read is what they wrote, also where a character of

@@ -144,6 +144,13 @@ ConvertWindow::ConvertWindow(QWidget* parent) : ConvertWindow(parent, {}) {
   BuildControls();
 }
 
+// The caret's blink is the application's: give it back.
+ConvertWindow::~ConvertWindow() {
+  if (text1_ != nullptr) {
+    QGuiApplication::styleHints()->setCursorFlashTime(caret_flash_ms_);
+  }
+}
+
 ConvertWindow::ConvertWindow(QWidget* parent, FrameOnly)
     : QWidget(parent, kFrameFlags) {
   QAccessible::installFactory(AccessibleWindow);

@@ -23,6 +23,7 @@ class ConvertWindow final : public QWidget, public ConvertView {
   // Builds the window with all its controls, hidden: MoveToCentre() and
   // show() put it on the screen.
   explicit ConvertWindow(QWidget* parent = nullptr);
+  ~ConvertWindow() override;
 
   // Opens the program's window centred on its screen. The bare frame is
   // shown first and the controls are built while the window manager maps
