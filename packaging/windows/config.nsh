@@ -29,3 +29,10 @@
 !define /ifndef COMPRESSOR "lzma"
 ; The file written and removed again to learn whether the folder is writable.
 !define /ifndef PROBE_FILE "tolvane-setup-probe.tmp"
+; The exit codes besides 0 (installed, or uninstalled) and NSIS's own 1
+; (cancelled by the user): 2, the folder or one of the files in it cannot
+; be written (NSIS's own code for an abort, which a file that cannot be
+; written also gives); 3, Tolvane.exe runs from the folder. A silent run
+; that gives 2 for the folder or 3 has changed nothing.
+!define /ifndef EXIT_CANNOT_WRITE 2
+!define /ifndef EXIT_RUNNING 3

@@ -21,6 +21,9 @@ RequestExecutionLevel user
 ManifestDPIAware true
 BrandingText "${DISPLAY_NAME} ${VERSION}"
 SetCompressor /SOLID ${COMPRESSOR}
+; A file that cannot be written stops the install (Retry or Cancel) rather
+; than being skipped, which would leave an old file under a new version.
+AllowSkipFiles off
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -47,8 +50,60 @@ VIFileVersion "${VERSION_RECORD}"
   File "${FILES_DIR}/${NAME}"
 !macroend
 
+!include "running.nsh"
+!insertmacro TolvaneWaitWhileRunning "" "$(ProgramRunning)"
+
+; NSIS takes the folder after /D= only unquoted and last on the line: it
+; drops a quoted one, "/D=C:\a b" or /D="C:\a b", before .onInit, and cuts
+; /D= from $CMDLINE. A user's shell quotes such an argument, so the folder
+; is read here from the line as Windows passed it; in $INSTDIR if found.
+Function ReadQuotedFolder
+  System::Call 'kernel32::GetCommandLineW() t .r0'
+  StrLen $1 $0
+  StrCpy $2 0
+  ${DoWhile} $2 < $1
+    StrCpy $3 $0 5 $2
+    StrCpy $4 $0 1 $2
+    StrCpy $5 ""
+    ${If} $3 == ' "/D='
+      IntOp $5 $2 + 5
+    ${ElseIf} $3 == ' /D="'
+      IntOp $5 $2 + 5
+    ${ElseIf} $4 == '"'
+      ; A quoted argument, such as the program's own path: skipped whole.
+      ${Do}
+        IntOp $2 $2 + 1
+        StrCpy $4 $0 1 $2
+        ${If} $4 == '"'
+        ${OrIf} $4 == ""
+          ${Break}
+        ${EndIf}
+      ${Loop}
+    ${EndIf}
+    ${If} $5 != ""
+      ; The folder runs to the closing quote.
+      StrCpy $6 $5
+      ${Do}
+        StrCpy $4 $0 1 $6
+        ${If} $4 == '"'
+        ${OrIf} $4 == ""
+          ${Break}
+        ${EndIf}
+        IntOp $6 $6 + 1
+      ${Loop}
+      IntOp $6 $6 - $5
+      ${If} $6 > 0
+        StrCpy $INSTDIR $0 $6 $5
+      ${EndIf}
+      Return
+    ${EndIf}
+    IntOp $2 $2 + 1
+  ${Loop}
+FunctionEnd
+
 Function .onInit
   SetShellVarContext current
+  Call ReadQuotedFolder
 FunctionEnd
 
 ; Whether $INSTDIR can be made and written to: 1 or 0 in $0. A folder made
@@ -75,6 +130,7 @@ FunctionEnd
 
 ; On the folder page a folder that cannot be written keeps the user there.
 Function LeaveFolderPage
+  Call WaitWhileRunning
   Call TryFolder
   ${If} $0 = 0
     MessageBox MB_OK|MB_ICONSTOP "$(CannotWrite)"
@@ -83,11 +139,12 @@ Function LeaveFolderPage
 FunctionEnd
 
 Section
-  ; The folder page has checked this already; a silent install has not.
+  ; The folder page has checked these already; a silent install has not.
+  Call WaitWhileRunning
   Call TryFolder
   ${If} $0 = 0
     MessageBox MB_OK|MB_ICONSTOP "$(CannotWrite)" /SD IDOK
-    SetErrorLevel 2
+    SetErrorLevel ${EXIT_CANNOT_WRITE}
     Quit
   ${EndIf}
 

@@ -7,11 +7,14 @@
   Delete "$INSTDIR\${NAME}"
 !macroend
 
+!insertmacro TolvaneWaitWhileRunning "un." "$(ProgramRunningUninstall)"
+
 Function un.onInit
   SetShellVarContext current
 FunctionEnd
 
 Section "Uninstall"
+  Call un.WaitWhileRunning
   !insertmacro TolvaneFiles RemoveFile
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"

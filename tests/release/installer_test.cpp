@@ -1,6 +1,7 @@
 // The installer as a user and Windows meet it: silent install and uninstall,
 // the files, shortcut and Add/Remove Programs entry it leaves, the installed
-// program's window, an upgrade in place, and the folders it must refuse.
+// program's window, an upgrade in place, the folders it must refuse, a
+// quoted /D= and the installed program running meanwhile.
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h, which they need.
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tolvane {
@@ -30,6 +32,8 @@ const std::vector<std::wstring> kInstalledFiles = {
 // What the tests put into an installed folder as a user's own.
 constexpr std::wstring_view kUsersFile = L"notes.txt";
 constexpr DWORD kTimeoutMs = 60000;  // only catches a hang
+// A silent run's exit code while Tolvane.exe runs from the folder (config.nsh).
+constexpr DWORD kExitRunning = 3;
 
 std::wstring Widen(std::string_view utf8) {
   const int length = MultiByteToWideChar(
@@ -86,32 +90,61 @@ bool WriteBytes(const std::wstring& path, std::string_view bytes) {
   return static_cast<bool>(out);
 }
 
+// A process of the test's own, ended if it still runs when it goes.
+class Process {
+ public:
+  explicit Process(std::wstring command_line) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
+                        0, nullptr, nullptr, &startup, &process_)) {
+      process_ = {};
+    }
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process() {
+    if (process_.hProcess == nullptr) return;
+    if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
+      TerminateProcess(process_.hProcess, 1);
+      WaitForSingleObject(process_.hProcess, kTimeoutMs);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+
+  bool started() const { return process_.hProcess != nullptr; }
+  DWORD id() const { return process_.dwProcessId; }
+
+  // Its exit code once it ends; nullopt if it did not start or does not end
+  // in time.
+  std::optional<DWORD> Wait() const {
+    if (!started() ||
+        WaitForSingleObject(process_.hProcess, kTimeoutMs) != WAIT_OBJECT_0) {
+      return std::nullopt;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
+
 // Runs `command_line` and waits for it; its exit code, or nullopt if it
 // could not start or did not end in time.
 std::optional<DWORD> RunAndWait(std::wstring command_line) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &startup, &process)) {
-    return std::nullopt;
-  }
-  std::optional<DWORD> exit_code;
-  if (WaitForSingleObject(process.hProcess, kTimeoutMs) == WAIT_OBJECT_0) {
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    exit_code = code;
-  } else {
-    TerminateProcess(process.hProcess, 1);
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return exit_code;
+  return Process(std::move(command_line)).Wait();
+}
+
+std::wstring InstallerCommand(std::wstring_view arguments) {
+  return L"\"" + BuildPath(TOLVANE_INSTALLER) + L"\" " +
+         std::wstring(arguments);
 }
 
 std::optional<DWORD> RunInstaller(std::wstring_view arguments) {
-  return RunAndWait(L"\"" + BuildPath(TOLVANE_INSTALLER) + L"\" " +
-                    std::wstring(arguments));
+  return RunAndWait(InstallerCommand(arguments));
 }
 
 // NSIS's uninstaller copies itself to %TEMP%, starts the copy (Un.exe) and
@@ -200,6 +233,76 @@ std::wstring ShortcutTarget(const std::wstring& shortcut) {
   link->Release();
   return target;
 }
+
+// The first visible top-level window of `process` for which `wanted` holds,
+// once there is one; nullptr if none comes in time.
+template <typename Wanted>
+HWND WaitForWindow(DWORD process, Wanted wanted) {
+  struct Search {
+    DWORD process;
+    Wanted* wanted;
+    HWND window;
+  } search{process, &wanted, nullptr};
+  const ULONGLONG end = GetTickCount64() + kTimeoutMs;
+  while (search.window == nullptr && GetTickCount64() < end) {
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+          auto* search = reinterpret_cast<Search*>(context);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          if (owner == search->process && IsWindowVisible(window) &&
+              (*search->wanted)(window)) {
+            search->window = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.window == nullptr) Sleep(50);
+  }
+  return search.window;
+}
+
+std::wstring ClassName(HWND window) {
+  wchar_t name[64] = L"";
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1,
+                    L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// A program started as a user starts it, with the window it opens; closed,
+// or at worst ended, when it goes.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const std::wstring& path)
+      : process_(L"\"" + path + L"\"") {
+    if (!process_.started()) return;
+    window_ = WaitForWindow(process_.id(), [](HWND window) {
+      return ClassName(window) == L"Convert";
+    });
+  }
+  ~RunningProgram() { Close(); }
+
+  HWND window() const { return window_; }
+
+  // Closes the window as a user does; true once the program has ended.
+  bool Close() {
+    if (window_ != nullptr) PostMessageW(window_, WM_CLOSE, 0, 0);
+    window_ = nullptr;
+    return process_.Wait().has_value();
+  }
+
+ private:
+  Process process_;
+  HWND window_ = nullptr;
+};
 
 // Whatever a test or an earlier, broken run may have left: uninstalled if
 // it can be, then removed by name.
@@ -293,49 +396,11 @@ TEST_F(InstallerTest, InstalledProgramOpensItsWindow) {
   const std::wstring program = ShortcutTarget(ShortcutPath());
   ASSERT_FALSE(program.empty()) << "no shortcut to start the program from";
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  std::wstring command_line = L"\"" + program + L"\"";
-  ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr,
-                             FALSE, 0, nullptr, nullptr, &startup, &process))
-      << "cannot start " << program;
-  struct Search {
-    DWORD process;
-    HWND window;
-  } search{process.dwProcessId, nullptr};
-  const ULONGLONG end = GetTickCount64() + kTimeoutMs;
-  while (search.window == nullptr && GetTickCount64() < end) {
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-          auto* search = reinterpret_cast<Search*>(context);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          wchar_t name[32] = L"";
-          GetClassNameW(window, name, 32);
-          if (owner == search->process && IsWindowVisible(window) &&
-              std::wstring_view(name) == L"Convert") {
-            search->window = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (search.window == nullptr) Sleep(50);
-  }
-  EXPECT_NE(search.window, nullptr) << "the installed program opens no window";
-  if (search.window != nullptr) {
-    wchar_t caption[64] = L"";
-    GetWindowTextW(search.window, caption, 64);
-    EXPECT_EQ(std::wstring(caption), kCaption);
-    PostMessageW(search.window, WM_CLOSE, 0, 0);
-  }
-  if (WaitForSingleObject(process.hProcess, kTimeoutMs) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << "the installed program does not end when closed";
-    TerminateProcess(process.hProcess, 1);
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  RunningProgram running(program);
+  ASSERT_NE(running.window(), nullptr)
+      << "the installed program opens no window";
+  EXPECT_EQ(WindowText(running.window()), kCaption);
+  EXPECT_TRUE(running.Close()) << "the installed program does not end";
 }
 
 // As Add/Remove Programs does it: the quiet uninstall command from the
@@ -409,6 +474,150 @@ TEST_F(InstallerTest, RefusesAFolderItCannotWrite) {
     EXPECT_FALSE(Exists(ShortcutPath()));
     EXPECT_FALSE(KeyExists());
   }
+}
+
+// A quoted folder, as Wine and PowerShell pass an argument with spaces, is
+// taken as the unquoted one is.
+TEST_F(InstallerTest, InstallsIntoTheFolderAfterDQuotedOrNot) {
+  const std::wstring folder = OtherFolder(L"Tolvane elsewhere");
+  for (const std::wstring& arguments :
+       {L"/S /D=" + folder, L"/S \"/D=" + folder + L"\"",
+        L"/S /D=\"" + folder + L"\""}) {
+    SCOPED_TRACE(arguments);
+    ASSERT_EQ(RunInstaller(arguments), 0u);
+    EXPECT_TRUE(Exists(folder + L"\\Tolvane.exe"));
+    EXPECT_FALSE(Exists(DefaultFolder())) << "installed into the default";
+    EXPECT_EQ(RegistryString(L"InstallLocation"), folder);
+    EXPECT_EQ(Uninstall(folder), 0u);
+    ExpectNothingLeft(folder);
+  }
+}
+
+// An older install, told from a new one by its marks: Tolvane.exe with
+// bytes after its end (which Windows does not load), its read-me and the
+// version in its entry. Installs the release into the default folder and
+// marks it; returns the marked Tolvane.exe.
+std::string InstallAnOlderVersion() {
+  const std::wstring folder = DefaultFolder();
+  if (RunInstaller(L"/S") != 0u) return {};
+  const std::string older = ReadBytes(BuildPath(TOLVANE_EXE)) + "older";
+  if (!WriteBytes(folder + L"\\Tolvane.exe", older) ||
+      !WriteBytes(folder + L"\\README.txt", "an older README.txt") ||
+      !SetRegistryString(L"DisplayVersion", L"0.9")) {
+    return {};
+  }
+  return older;
+}
+
+void ExpectTheOlderVersion(const std::string& older) {
+  const std::wstring folder = DefaultFolder();
+  EXPECT_TRUE(ReadBytes(folder + L"\\Tolvane.exe") == older)
+      << "Tolvane.exe was changed";
+  EXPECT_EQ(ReadBytes(folder + L"\\README.txt"), "an older README.txt");
+  EXPECT_EQ(RegistryString(L"DisplayVersion"), L"0.9");
+  for (const std::wstring& file : kInstalledFiles) {
+    EXPECT_TRUE(Exists(folder + L"\\" + file)) << "gone: " << file;
+  }
+  EXPECT_TRUE(Exists(ShortcutPath())) << "the shortcut is gone";
+}
+
+// Silently, over the running program: nothing written, and an exit code
+// that says why; once the program is closed, the upgrade goes through.
+TEST_F(InstallerTest, SilentUpgradeWhileTheProgramRunsChangesNothing) {
+  const std::string older = InstallAnOlderVersion();
+  ASSERT_FALSE(older.empty());
+  RunningProgram running(DefaultFolder() + L"\\Tolvane.exe");
+  ASSERT_NE(running.window(), nullptr) << "the older program does not start";
+
+  EXPECT_EQ(RunInstaller(L"/S"), kExitRunning);
+  ExpectTheOlderVersion(older);
+
+  ASSERT_TRUE(running.Close());
+  ASSERT_EQ(RunInstaller(L"/S"), 0u);
+  EXPECT_TRUE(ReadBytes(DefaultFolder() + L"\\Tolvane.exe") ==
+              ReadBytes(BuildPath(TOLVANE_EXE)));
+  EXPECT_EQ(RegistryString(L"DisplayVersion"), Widen(TOLVANE_RELEASE_VERSION));
+}
+
+// The window's question while the program runs: its text names the
+// program's file, and its only buttons are Retry, which asks again, and
+// Cancel, which quits with nothing written.
+TEST_F(InstallerTest, WindowAsksToCloseTheRunningProgram) {
+  const std::string older = InstallAnOlderVersion();
+  ASSERT_FALSE(older.empty());
+  const std::wstring program = DefaultFolder() + L"\\Tolvane.exe";
+  RunningProgram running(program);
+  ASSERT_NE(running.window(), nullptr) << "the older program does not start";
+
+  Process installer(InstallerCommand(L""));
+  ASSERT_TRUE(installer.started());
+  const HWND wizard = WaitForWindow(installer.id(), [](HWND window) {
+    return ClassName(window) == L"#32770";
+  });
+  ASSERT_NE(wizard, nullptr) << "the installer opens no window";
+  // The licence page, then the folder page, whose Install button asks.
+  PostMessageW(GetDlgItem(wizard, IDOK), BM_CLICK, 0, 0);
+  const HWND folder_page = WaitForWindow(installer.id(), [wizard](HWND window) {
+    return window == wizard &&
+           FindWindowExW(FindWindowExW(window, nullptr, L"#32770", nullptr),
+                         nullptr, L"Edit", nullptr) != nullptr;
+  });
+  ASSERT_NE(folder_page, nullptr) << "no folder page";
+  const auto question = [&installer, wizard](HWND previous) {
+    return WaitForWindow(installer.id(), [wizard, previous](HWND window) {
+      return window != wizard && window != previous &&
+             ClassName(window) == L"#32770";
+    });
+  };
+  PostMessageW(GetDlgItem(wizard, IDOK), BM_CLICK, 0, 0);
+  HWND box = question(nullptr);
+  ASSERT_NE(box, nullptr) << "the installer does not ask";
+  wchar_t text[512] = L"";
+  GetDlgItemTextW(box, 0xFFFF, text, 512);
+  EXPECT_NE(std::wstring_view(text).find(L"正在运行"), std::wstring_view::npos)
+      << "the question does not say that the program runs";
+  EXPECT_NE(std::wstring_view(text).find(program), std::wstring_view::npos)
+      << "the question does not name the program's file";
+  EXPECT_NE(GetDlgItem(box, IDRETRY), nullptr);
+  EXPECT_NE(GetDlgItem(box, IDCANCEL), nullptr);
+  EXPECT_EQ(GetDlgItem(box, IDIGNORE), nullptr);
+  EXPECT_EQ(GetDlgItem(box, IDABORT), nullptr);
+
+  PostMessageW(GetDlgItem(box, IDRETRY), BM_CLICK, 0, 0);
+  box = question(box);
+  ASSERT_NE(box, nullptr)
+      << "Retry, with the program running, does not ask again";
+  PostMessageW(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+  EXPECT_EQ(installer.Wait(), kExitRunning);
+  ExpectTheOlderVersion(older);
+}
+
+// Silently, as Add/Remove Programs runs it (which cannot see how it ends:
+// NSIS's uninstaller runs a copy of itself and returns at once) and in
+// place with _?=, which waits: nothing removed, and that exit code.
+TEST_F(InstallerTest, SilentUninstallWhileTheProgramRunsChangesNothing) {
+  const std::string older = InstallAnOlderVersion();
+  ASSERT_FALSE(older.empty());
+  const std::wstring folder = DefaultFolder();
+  RunningProgram running(folder + L"\\Tolvane.exe");
+  ASSERT_NE(running.window(), nullptr) << "the older program does not start";
+
+  const std::optional<std::wstring> command =
+      RegistryString(L"QuietUninstallString");
+  ASSERT_TRUE(command);
+  ASSERT_TRUE(RunAndWait(*command));
+  ASSERT_TRUE(WaitForUninstallerCopies());
+  ExpectTheOlderVersion(older);
+  EXPECT_TRUE(KeyExists());
+
+  EXPECT_EQ(RunAndWait(L"\"" + folder + L"\\Uninstall.exe\" /S _?=" + folder),
+            kExitRunning);
+  ExpectTheOlderVersion(older);
+  EXPECT_TRUE(KeyExists());
+
+  ASSERT_TRUE(running.Close());
+  EXPECT_EQ(Uninstall(folder), 0u);
+  ExpectNothingLeft(folder);
 }
 
 }  // namespace
