@@ -592,6 +592,54 @@ TEST_F(InstallerTest, WindowAsksToCloseTheRunningProgram) {
   ExpectTheOlderVersion(older);
 }
 
+// The uninstaller's window asks too; once the program is closed, Retry
+// goes on and removes everything. Run in place (_?=), so that its windows
+// are its own process's.
+TEST_F(InstallerTest, UninstallerWindowAsksUntilTheProgramIsClosed) {
+  const std::string older = InstallAnOlderVersion();
+  ASSERT_FALSE(older.empty());
+  const std::wstring folder = DefaultFolder();
+  RunningProgram running(folder + L"\\Tolvane.exe");
+  ASSERT_NE(running.window(), nullptr) << "the older program does not start";
+
+  Process uninstaller(L"\"" + folder + L"\\Uninstall.exe\" _?=" + folder);
+  ASSERT_TRUE(uninstaller.started());
+  const HWND wizard = WaitForWindow(uninstaller.id(), [](HWND window) {
+    return ClassName(window) == L"#32770";
+  });
+  ASSERT_NE(wizard, nullptr) << "the uninstaller opens no window";
+  // The confirmation page's Uninstall button.
+  PostMessageW(GetDlgItem(wizard, IDOK), BM_CLICK, 0, 0);
+  const HWND box = WaitForWindow(uninstaller.id(), [wizard](HWND window) {
+    return window != wizard && ClassName(window) == L"#32770";
+  });
+  ASSERT_NE(box, nullptr) << "the uninstaller does not ask";
+  wchar_t text[512] = L"";
+  GetDlgItemTextW(box, 0xFFFF, text, 512);
+  EXPECT_NE(std::wstring_view(text).find(L"正在运行"), std::wstring_view::npos);
+  EXPECT_NE(GetDlgItem(box, IDRETRY), nullptr);
+  EXPECT_NE(GetDlgItem(box, IDCANCEL), nullptr);
+  EXPECT_EQ(GetDlgItem(box, IDIGNORE), nullptr);
+  ExpectTheOlderVersion(older);
+
+  ASSERT_TRUE(running.Close());
+  PostMessageW(GetDlgItem(box, IDRETRY), BM_CLICK, 0, 0);
+  // Done once the files and the entry are gone and the page's Close button
+  // can be pressed.
+  const ULONGLONG end = GetTickCount64() + kTimeoutMs;
+  while ((Exists(folder + L"\\Tolvane.exe") || KeyExists()) &&
+         GetTickCount64() < end) {
+    Sleep(50);
+  }
+  EXPECT_FALSE(Exists(folder + L"\\Tolvane.exe")) << "Retry did not go on";
+  EXPECT_FALSE(KeyExists());
+  EXPECT_FALSE(Exists(ShortcutPath()));
+  const HWND close = GetDlgItem(wizard, IDOK);
+  while (!IsWindowEnabled(close) && GetTickCount64() < end) Sleep(50);
+  PostMessageW(close, BM_CLICK, 0, 0);
+  EXPECT_EQ(uninstaller.Wait(), 0u);
+}
+
 // Silently, as Add/Remove Programs runs it (which cannot see how it ends:
 // NSIS's uninstaller runs a copy of itself and returns at once) and in
 // place with _?=, which waits: nothing removed, and that exit code.
