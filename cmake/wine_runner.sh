@@ -47,6 +47,7 @@ find_tool() {
   exit 1
 }
 wine=$(find_tool /usr/lib/wine/wine64 wine64 wine)
+virtual_display=$(dirname "${BASH_SOURCE[0]}")/../scripts/virtual-display
 wineserver=$(find_tool /usr/lib/wine/wineserver wineserver)
 
 export WINEPREFIX="$state/prefix"
@@ -217,22 +218,15 @@ stop_xvfb() {
 
 start_xvfb() {
   stop_xvfb
-  rm -f "$state/display.number"
-  # Xvfb picks a free display itself and writes its number once it listens.
   # Its output goes to a file: ctest waits for every holder of its pipes.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-    3>"$state/display.number" >"$state/xvfb.log" 2>&1 </dev/null 9>&- &
-  echo $! >"$state/xvfb.pid"
-  for _ in $(seq 100); do
-    if [ -s "$state/display.number" ]; then
-      echo ":$(tr -d '[:space:]' <"$state/display.number")" >"$state/display"
-      return
-    fi
-    xvfb_alive || break
-    sleep 0.1
-  done
-  echo "wine_runner: Xvfb did not start; see $state/xvfb.log" >&2
-  exit 1
+  local display pid
+  read -r display pid < <("$virtual_display" 1280x1024x24 "$state/xvfb.log" \
+    -noreset 9>&-) || {
+    echo "wine_runner: Xvfb did not start; see $state/xvfb.log" >&2
+    exit 1
+  }
+  echo "$pid" >"$state/xvfb.pid"
+  echo "$display" >"$state/display"
 }
 
 start() {

@@ -20,7 +20,6 @@ runs=${RUNS:-15}
 program=${TOLVANE_EXE:-build/windows/Tolvane.exe}
 baseline=${TOLVANE_EXE_BASELINE:-}
 out=build/bench-startup
-display=${TOLVANE_BENCH_DISPLAY:-:97}
 
 scripts/setup bench
 
@@ -61,13 +60,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.05
-done
+read -r DISPLAY server < <(scripts/virtual-display 1024x768x24)
+pids+=("$server")
+export DISPLAY
 mkdir -p "$scratch/icewm"
 echo 'ShowTaskBar=0' >"$scratch/icewm/preferences"
 ICEWM_PRIVCFG=$scratch/icewm icewm >/dev/null 2>&1 &
