@@ -38,33 +38,3 @@ add_test(NAME wine_start COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --start)
 add_test(NAME wine_stop COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --stop)
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
-
-# Makes every test that gtest_discover_tests finds for the programs built in
-# `directory` (a directory already added) require the fixture. Those tests
-# are only known when ctest reads the directory, so this adds a script that
-# ctest runs there right after the discovery.
-function(tolvane_tests_need_wine directory)
-  get_property(
-    targets
-    DIRECTORY "${directory}"
-    PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(
-    binary_dir
-    DIRECTORY "${directory}"
-    PROPERTY BINARY_DIR)
-  set(script "${binary_dir}/wine_fixture.cmake")
-  set(content "# Made by TolvaneWine.cmake.\n")
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      string(APPEND content "if(DEFINED ${target}_TESTS)\n"
-             "  set_tests_properties(\${${target}_TESTS} PROPERTIES "
-             "FIXTURES_REQUIRED wine)\n" "endif()\n")
-    endif()
-  endforeach()
-  file(WRITE "${script}" "${content}")
-  set_property(
-    DIRECTORY "${directory}"
-    APPEND
-    PROPERTY TEST_INCLUDE_FILES "${script}")
-endfunction()
