@@ -44,9 +44,9 @@ void BM_RatioToDecibelsFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(ratio);
     const double decibels = (20 * std::log(ratio)) / std::log(10.0);
     std::array<char, 32> buffer;
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), decibels,
-                      std::chars_format::general, 15);
+    // Non-const, as Google Benchmark 1.9 takes DoNotOptimize's argument.
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                decibels, std::chars_format::general, 15);
     benchmark::DoNotOptimize(buffer);
     benchmark::DoNotOptimize(result.ptr);
   }
@@ -84,9 +84,9 @@ void BM_DecibelsToRatioFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(decibels);
     const double ratio = std::pow(10.0, decibels / 20);
     std::array<char, 32> buffer;
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), ratio,
-                      std::chars_format::general, 15);
+    // Non-const, as Google Benchmark 1.9 takes DoNotOptimize's argument.
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                ratio, std::chars_format::general, 15);
     benchmark::DoNotOptimize(buffer);
     benchmark::DoNotOptimize(result.ptr);
   }
