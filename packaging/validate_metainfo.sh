@@ -18,10 +18,10 @@ output=$(appstreamcli "$command" --no-net --no-color "$1" 2>&1)
 status=$?
 printf '%s\n' "$output"
 [ "$status" -ne 0 ] || exit 0
-# Errors and warnings read "E: COMPONENT[:LINE]: TAG ...".
-others=$(printf '%s\n' "$output" | sed -n 's/^[EW]: [^ ]* \([^ ]*\).*/\1/p' |
-  grep -vx url-homepage-missing)
-if [ -z "$others" ] && printf '%s\n' "$output" | grep -q '^[EW]: .* url-homepage-missing'; then
+# Errors and warnings read "E: COMPONENT[:LINE]: TAG ...", indented under
+# their file by validate-tree.
+issues=$(printf '%s\n' "$output" | sed -n 's/^ *[EW]: [^ ]* \([^ ]*\).*/\1/p')
+if [ "$issues" = url-homepage-missing ]; then
   echo "validate_metainfo: accepted: the only fault is the missing home page"
   exit 0
 fi
