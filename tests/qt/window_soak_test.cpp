@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -60,8 +61,13 @@ class WindowSoakTest : public QObject {
       }
     };
 
-    round(200, 50);  // warm the caches first
-    QCOMPARE(catcher.caught().size(), size_t{50});
+    // Qt keeps drawn pixmaps in QPixmapCache up to its limit, 10 MiB by
+    // default; Qt 6.8 keeps one of about 11 KiB for every warning box. With
+    // a limit of 1 MiB, filled while the caches warm, what grows after is
+    // the program's own.
+    QPixmapCache::setCacheLimit(1024);
+    round(200, 200);  // warm the caches first
+    QCOMPARE(catcher.caught().size(), size_t{200});
     catcher.Clear();
     const long before = ResidentKib();
     QElapsedTimer clock;
