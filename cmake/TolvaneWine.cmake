@@ -1,9 +1,10 @@
 # Tests of a cross-built program run under Wine (cmake/wine_runner.sh, the
-# toolchain's emulator). All of them share one Wine prefix, made at build
+# toolchain's emulator). Most of them share one Wine prefix, made at build
 # time, and one Xvfb and wineserver, started and stopped by the test fixture
-# "wine". scripts/run --windows and scripts/screenshot-windows use the same
-# prefix, each in turn. Include this once; it does nothing without an
-# emulator.
+# "wine"; tests that need another locale get a session of their own
+# (tolvane_wine_session). scripts/run --windows and scripts/screenshot-windows
+# use the first prefix, each in turn. Include this once; it does nothing
+# without an emulator.
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR TARGET tolvane_wine_prefix)
   return()
@@ -16,25 +17,42 @@ find_program(
   TOLVANE_WINE
   NAMES wine64 wine
   PATHS /usr/lib/wine)
-set(TOLVANE_WINE_PREFIX_STAMP "${CMAKE_CURRENT_BINARY_DIR}/wine_prefix.stamp")
-if(TOLVANE_WINE)
-  add_custom_command(
-    OUTPUT "${TOLVANE_WINE_PREFIX_STAMP}"
-    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --prefix
-    COMMAND ${CMAKE_COMMAND} -E touch "${TOLVANE_WINE_PREFIX_STAMP}"
-    DEPENDS "${PROJECT_SOURCE_DIR}/cmake/wine_runner.sh"
-    COMMENT "Making the Wine prefix for the tests"
-    VERBATIM)
-else()
+if(NOT TOLVANE_WINE)
   message(WARNING "Wine not found (wine64): the tests cannot run")
-  add_custom_command(OUTPUT "${TOLVANE_WINE_PREFIX_STAMP}"
-                     COMMAND ${CMAKE_COMMAND} -E touch
-                             "${TOLVANE_WINE_PREFIX_STAMP}")
 endif()
-add_custom_target(tolvane_wine_prefix ALL
-                  DEPENDS "${TOLVANE_WINE_PREFIX_STAMP}")
 
-add_test(NAME wine_start COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --start)
-add_test(NAME wine_stop COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --stop)
-set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
-set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+# A Wine session: the prefix in STATE_DIR, made by the build (the target
+# tolvane_NAME_prefix), and the fixture NAME, whose tests NAME_start and
+# NAME_stop start and stop its Xvfb and wineserver. Every program of the
+# session runs in LOCALE (by default C.UTF-8): Wine rewrites the prefix's
+# regional settings whenever a program of another locale starts in it.
+function(tolvane_wine_session name state_dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "LOCALE" "")
+  set(runner "${PROJECT_SOURCE_DIR}/cmake/wine_runner.sh" "${state_dir}")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}_prefix.stamp")
+  set(make_prefix)
+  if(TOLVANE_WINE)
+    set(make_prefix COMMAND ${runner} --prefix)
+  endif()
+  add_custom_command(
+    OUTPUT "${stamp}" ${make_prefix}
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/cmake/wine_runner.sh"
+    COMMENT "Making the Wine prefix ${state_dir}"
+    VERBATIM)
+  add_custom_target(tolvane_${name}_prefix ALL DEPENDS "${stamp}")
+  add_test(NAME ${name}_start COMMAND ${runner} --start)
+  add_test(NAME ${name}_stop COMMAND ${runner} --stop)
+  set_tests_properties(${name}_start PROPERTIES FIXTURES_SETUP ${name}
+                                                TIMEOUT 120)
+  set_tests_properties(${name}_stop PROPERTIES FIXTURES_CLEANUP ${name}
+                                               TIMEOUT 60)
+  if(arg_LOCALE)
+    set_tests_properties(${name}_start PROPERTIES ENVIRONMENT
+                                                  TOLVANE_WINE_LOCALE=${arg_LOCALE})
+  endif()
+endfunction()
+
+# The session of the toolchain's emulator, which most tests use.
+list(GET CMAKE_CROSSCOMPILING_EMULATOR 1 TOLVANE_WINE_STATE_DIR)
+tolvane_wine_session(wine "${TOLVANE_WINE_STATE_DIR}")

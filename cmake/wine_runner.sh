@@ -56,10 +56,12 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 unset WINEARCH
 # Wine takes the user's regional settings, the decimal separator among them,
-# from the host's locale, afresh in every program. The programs of a session
-# (--start, the tests') run in C.UTF-8, so that no test depends on the
-# machine's locale; TOLVANE_WINE_LOCALE names another for a session or for
-# one program. Without either, a program keeps the caller's locale.
+# from the host's locale; a program whose locale is not the last one's
+# rewrites them in the prefix's registry as it starts, for every program in
+# the prefix. So all programs of a session (--start, the tests') run in one
+# locale: C.UTF-8, so that no test depends on the machine's locale, or the
+# one TOLVANE_WINE_LOCALE names at --start. Outside a session a program runs
+# in TOLVANE_WINE_LOCALE, or else in the caller's locale.
 session_locale=${TOLVANE_WINE_LOCALE:-C.UTF-8}
 
 log="$state/wine.log"
@@ -283,7 +285,7 @@ case "$1" in
     if xvfb_alive && [ -s "$state/display" ]; then
       export DISPLAY
       DISPLAY=$(cat "$state/display")
-      if [ -s "$state/locale" ] && [ -z "${TOLVANE_WINE_LOCALE:-}" ]; then
+      if [ -s "$state/locale" ]; then
         TOLVANE_WINE_LOCALE=$(cat "$state/locale")
       fi
     fi

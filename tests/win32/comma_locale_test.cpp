@@ -1,6 +1,6 @@
 // The window in a locale whose decimal separator is the comma: results are
-// written with it, and typed numbers may use it. ctest runs this under Wine
-// in de_DE.UTF-8 (TOLVANE_WINE_LOCALE, see cmake/wine_runner.sh).
+// written with it, and typed numbers may use it. ctest runs this in a Wine
+// session of its own in de_DE.UTF-8 (tests/win32/CMakeLists.txt).
 #include <gtest/gtest.h>
 #include <windows.h>
 
