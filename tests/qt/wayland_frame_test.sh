@@ -69,11 +69,12 @@ minimum=$(sed -n 's/.*minimum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
 maximum=$(sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
 [ -n "$minimum" ] && [ "$minimum" = "$maximum" ] ||
   fail "the size is not fixed: $hints"
-read -r _ _ _ functions decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | tr -d ',')
-# MWM_FUNC_MINIMIZE 0x8, _MAXIMIZE 0x10; MWM_DECOR_ALL 0x1, _MINIMIZE 0x20,
-# _MAXIMIZE 0x40.
-[ $((functions & 0x18)) -eq 0 ] && [ $((decorations & 0x61)) -eq 0 ] ||
-  fail "the window asks for minimize or maximize: functions $functions, decorations $decorations"
+read -r _ _ flags functions decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | tr -d ',')
+# Both fields given (0x3); MWM_FUNC_MINIMIZE 0x8, _MAXIMIZE 0x10;
+# MWM_DECOR_ALL 0x1, _MINIMIZE 0x20, _MAXIMIZE 0x40.
+[ $((${flags:-0} & 0x3)) -eq 3 ] && [ $((functions & 0x18)) -eq 0 ] &&
+  [ $((decorations & 0x61)) -eq 0 ] ||
+  fail "the window asks for minimize or maximize: flags $flags, functions $functions, decorations $decorations"
 name=$(xprop -id "$window" -notype _NET_WM_NAME)
 [ "$name" = '_NET_WM_NAME = "Tolvane工具"' ] || fail "the caption is $name"
 
