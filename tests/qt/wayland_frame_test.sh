@@ -62,8 +62,9 @@ pids+=($!)
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tolvane') ||
   fail "no window on XWayland ($DISPLAY); see $out/program.log"
 
-# A fixed size, and the window manager asked for no minimize, maximize or
-# resize: _MOTIF_WM_HINTS is flags, functions, decorations.
+# A fixed size (the least and the largest alike), and no minimize or
+# maximize asked of the window manager: _MOTIF_WM_HINTS is flags,
+# functions, decorations.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 minimum=$(sed -n 's/.*minimum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
 maximum=$(sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
