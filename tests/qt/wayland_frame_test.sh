@@ -47,8 +47,9 @@ DISPLAY=$screen weston --backend=x11-backend.so --use-pixman --xwayland \
 pids+=($!)
 DISPLAY=
 for _ in $(seq 200); do
+  # The log may not be there yet.
   DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' \
-    "$out/weston.log" 2>/dev/null | tail -n 1)
+    "$out/weston.log" 2>/dev/null | tail -n 1) || true
   [ -z "$DISPLAY" ] || break
   kill -0 "${pids[1]}" 2>/dev/null || fail "weston ended; see $out/weston.log"
   sleep 0.05
