@@ -17,6 +17,7 @@ fail() {
   echo "wayland_frame: $*" >&2
   exit 1
 }
+trap 'echo "wayland_frame: line $LINENO failed" >&2' ERR
 for tool in weston Xwayland Xvfb xdotool xprop xwininfo import convert; do
   if ! command -v "$tool" >/dev/null; then
     echo "wayland_frame: $tool is missing; run scripts/setup test"
