@@ -20,8 +20,8 @@ printf '%s\n' "$output"
 [ "$status" -ne 0 ] || exit 0
 # Errors and warnings read "E: COMPONENT[:LINE]: TAG ...", indented under
 # their file by validate-tree.
-issues=$(printf '%s\n' "$output" | sed -n 's/^ *[EW]: [^ ]* \([^ ]*\).*/\1/p')
-if [ "$issues" = url-homepage-missing ]; then
+faults=$(printf '%s\n' "$output" | sed -n 's/^ *[EW]: [^ ]* \([^ ]*\).*/\1/p')
+if [ "$faults" = url-homepage-missing ]; then
   echo "validate_metainfo: accepted: the only fault is the missing home page"
   exit 0
 fi
