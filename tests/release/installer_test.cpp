@@ -19,8 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/win32/window_text.h"
+
 namespace tolvane {
 namespace {
+
+using win32::testing::ClassOf;
+using win32::testing::WindowText;
 
 constexpr std::wstring_view kUninstallKey =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tolvane";
@@ -263,17 +268,19 @@ HWND WaitForWindow(DWORD process, Wanted wanted) {
   return search.window;
 }
 
-std::wstring ClassName(HWND window) {
-  wchar_t name[64] = L"";
-  GetClassNameW(window, name, 64);
-  return name;
-}
+// Dialog boxes: the wizard and its pages, and message boxes.
+bool IsDialog(HWND window) { return ClassOf(window) == L"#32770"; }
 
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1,
-                    L'\0');
-  text.resize(static_cast<std::size_t>(
-      GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+// The message box that asks to close the running program: it says that the
+// program runs, and its buttons are Retry and Cancel, never Ignore. Its text.
+std::wstring ExpectAsksToCloseTheProgram(HWND box) {
+  wchar_t text[512] = L"";
+  GetDlgItemTextW(box, 0xFFFF, text, 512);
+  EXPECT_NE(std::wstring_view(text).find(L"正在运行"), std::wstring_view::npos)
+      << "the question does not say that the program runs";
+  EXPECT_NE(GetDlgItem(box, IDRETRY), nullptr);
+  EXPECT_NE(GetDlgItem(box, IDCANCEL), nullptr);
+  EXPECT_EQ(GetDlgItem(box, IDIGNORE), nullptr);
   return text;
 }
 
@@ -285,7 +292,7 @@ class RunningProgram {
       : process_(L"\"" + path + L"\"") {
     if (!process_.started()) return;
     window_ = WaitForWindow(process_.id(), [](HWND window) {
-      return ClassName(window) == L"Convert";
+      return ClassOf(window) == L"Convert";
     });
   }
   ~RunningProgram() { Close(); }
@@ -551,9 +558,7 @@ TEST_F(InstallerTest, WindowAsksToCloseTheRunningProgram) {
 
   Process installer(InstallerCommand(L""));
   ASSERT_TRUE(installer.started());
-  const HWND wizard = WaitForWindow(installer.id(), [](HWND window) {
-    return ClassName(window) == L"#32770";
-  });
+  const HWND wizard = WaitForWindow(installer.id(), IsDialog);
   ASSERT_NE(wizard, nullptr) << "the installer opens no window";
   // The licence page, then the folder page, whose Install button asks.
   PostMessageW(GetDlgItem(wizard, IDOK), BM_CLICK, 0, 0);
@@ -565,22 +570,14 @@ TEST_F(InstallerTest, WindowAsksToCloseTheRunningProgram) {
   ASSERT_NE(folder_page, nullptr) << "no folder page";
   const auto question = [&installer, wizard](HWND previous) {
     return WaitForWindow(installer.id(), [wizard, previous](HWND window) {
-      return window != wizard && window != previous &&
-             ClassName(window) == L"#32770";
+      return window != wizard && window != previous && IsDialog(window);
     });
   };
   PostMessageW(GetDlgItem(wizard, IDOK), BM_CLICK, 0, 0);
   HWND box = question(nullptr);
   ASSERT_NE(box, nullptr) << "the installer does not ask";
-  wchar_t text[512] = L"";
-  GetDlgItemTextW(box, 0xFFFF, text, 512);
-  EXPECT_NE(std::wstring_view(text).find(L"正在运行"), std::wstring_view::npos)
-      << "the question does not say that the program runs";
-  EXPECT_NE(std::wstring_view(text).find(program), std::wstring_view::npos)
+  EXPECT_NE(ExpectAsksToCloseTheProgram(box).find(program), std::wstring::npos)
       << "the question does not name the program's file";
-  EXPECT_NE(GetDlgItem(box, IDRETRY), nullptr);
-  EXPECT_NE(GetDlgItem(box, IDCANCEL), nullptr);
-  EXPECT_EQ(GetDlgItem(box, IDIGNORE), nullptr);
   EXPECT_EQ(GetDlgItem(box, IDABORT), nullptr);
 
   PostMessageW(GetDlgItem(box, IDRETRY), BM_CLICK, 0, 0);
@@ -604,22 +601,15 @@ TEST_F(InstallerTest, UninstallerWindowAsksUntilTheProgramIsClosed) {
 
   Process uninstaller(L"\"" + folder + L"\\Uninstall.exe\" _?=" + folder);
   ASSERT_TRUE(uninstaller.started());
-  const HWND wizard = WaitForWindow(uninstaller.id(), [](HWND window) {
-    return ClassName(window) == L"#32770";
-  });
+  const HWND wizard = WaitForWindow(uninstaller.id(), IsDialog);
   ASSERT_NE(wizard, nullptr) << "the uninstaller opens no window";
   // The confirmation page's Uninstall button.
   PostMessageW(GetDlgItem(wizard, IDOK), BM_CLICK, 0, 0);
   const HWND box = WaitForWindow(uninstaller.id(), [wizard](HWND window) {
-    return window != wizard && ClassName(window) == L"#32770";
+    return window != wizard && IsDialog(window);
   });
   ASSERT_NE(box, nullptr) << "the uninstaller does not ask";
-  wchar_t text[512] = L"";
-  GetDlgItemTextW(box, 0xFFFF, text, 512);
-  EXPECT_NE(std::wstring_view(text).find(L"正在运行"), std::wstring_view::npos);
-  EXPECT_NE(GetDlgItem(box, IDRETRY), nullptr);
-  EXPECT_NE(GetDlgItem(box, IDCANCEL), nullptr);
-  EXPECT_EQ(GetDlgItem(box, IDIGNORE), nullptr);
+  ExpectAsksToCloseTheProgram(box);
   ExpectTheOlderVersion(older);
 
   ASSERT_TRUE(running.Close());

@@ -93,20 +93,6 @@ bool PutOnClipboard(HWND owner, const std::wstring& text) {
   return put;
 }
 
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1,
-                    L'\0');
-  text.resize(static_cast<std::size_t>(
-      GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[256] = {};
-  GetClassNameW(window, name, static_cast<int>(std::size(name)));
-  return name;
-}
-
 BoxCatcher::BoxCatcher() {
   active_catcher = this;
   hook_ = SetWindowsHookExW(WH_CBT, &BoxCatcher::OnCbt, nullptr,

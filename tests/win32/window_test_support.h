@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/win32/window_text.h"
 #include "ui/win32/convert_window.h"
 
 namespace tolvane::win32::testing {
@@ -22,11 +23,9 @@ bool PumpMessages(HWND window, DWORD quiet_ms = 30);
 // would, holding Shift down around it if asked.
 void PressKey(HWND window, WORD key, bool shift = false);
 
-std::wstring WindowText(HWND window);
 // Puts `text` on the clipboard as Unicode text, owned by `owner`. False if
 // the clipboard refused it.
 bool PutOnClipboard(HWND owner, const std::wstring& text);
-std::wstring ClassOf(HWND window);
 
 // A message box as it was when it opened.
 struct CaughtBox {
